@@ -1,0 +1,1 @@
+list(APPEND ZAMP_PLATFORM_SOURCES dos_time.cpp)
