@@ -1,0 +1,34 @@
+#pragma once
+// The path services of the operating system's DOS unit: full-path expansion,
+// splitting a path, and the search along a ";"-separated directory list.
+// They work on DOS strings; "/" counts as "\" wherever a delimiter is read.
+#include <string>
+#include <string_view>
+
+namespace zamp::platform {
+
+// Full-path expansion: "/" written as "\", the current drive added when none
+// is given, the drive's current directory added when the path is not rooted,
+// "." and ".." steps resolved (".." at the root stays there), a to z
+// upper-cased, a bare drive ("C:") made its root ("C:\"). A trailing "\" is
+// kept. The result is cut to 79 characters.
+std::string ExpandPath(std::string_view path);
+
+// A path split into directory (up to and including the last "\", "/" or ":"),
+// name, and extension (from the name's last "." on, dot included). Long names
+// are kept whole; each part is at most 79 characters.
+struct SplitParts {
+  std::string dir;
+  std::string name;
+  std::string ext;
+};
+SplitParts SplitPath(std::string_view path);
+
+// The search of FSearch: `name` itself when it exists as a file (not a
+// directory), else each entry of `dir_list` (";"-separated) in order, joined
+// with "\" unless the entry ends in ":" or "\"; the first combination that
+// exists as a file, as joined (not expanded). Empty when none does; also
+// empty for an empty name or one with wildcards.
+std::string SearchPath(std::string_view name, std::string_view dir_list);
+
+}  // namespace zamp::platform
