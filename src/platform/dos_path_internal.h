@@ -1,0 +1,23 @@
+#pragma once
+// Helpers shared by the file services' sources; not for other subsystems.
+#include <string>
+#include <string_view>
+
+namespace zamp::platform::detail {
+
+// The full-path expansion of dos_path.h without the cut to 79 characters:
+// the file services must never act on a shortened name (it could be another file).
+std::string ExpandPathWhole(std::string_view path);
+
+// True for "?" or "*" anywhere in the text.
+bool HasWildcard(std::string_view text);
+
+// a to z upper-cased, other bytes unchanged.
+char UpperAscii(char c);
+std::string UpperAscii(std::string_view text);
+
+// The host directory of the current directory: the working directory when it
+// lies below the drive root, else the root itself.
+std::string CurrentHostDirectory();
+
+}  // namespace zamp::platform::detail

@@ -1,0 +1,146 @@
+#include "platform/find_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos_files.h"
+#include "platform/dos_path_internal.h"
+#include "platform/dos_time.h"
+
+namespace zamp::platform {
+namespace {
+
+// One part (name or extension) of a DOS wildcard match.
+bool PartMatches(std::string_view pattern, std::string_view part) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char p = pattern[i];
+    if (p == '*') return true;
+    if (i >= part.size()) {
+      if (p != '?') return false;  // "?" also matches nothing at the end
+      continue;
+    }
+    if (p != '?' && detail::UpperAscii(p) != detail::UpperAscii(part[i])) return false;
+  }
+  return part.size() <= pattern.size();
+}
+
+// Splits at the last "." into name and extension (without the dot).
+void SplitAtDot(std::string_view text, std::string_view& name, std::string_view& ext) {
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos) {
+    name = text;
+    ext = {};
+  } else {
+    name = text.substr(0, dot);
+    ext = text.substr(dot + 1);
+  }
+}
+
+bool IsHostSystemTree(const std::string& host_path) {
+  return host_path == "/proc" || host_path == "/sys" || host_path == "/dev" || host_path == "/run";
+}
+
+std::uint32_t Size32(off_t size) {
+  constexpr off_t kMax = 0xFFFFFFFF;
+  return static_cast<std::uint32_t>(size > kMax ? kMax : size);
+}
+
+// The attribute bits of an entry whose (followed) status is `st`.
+std::uint8_t AttributesOf(int dir_fd, const char* name, const struct stat& st) {
+  std::uint8_t attr = 0;
+  if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
+  if (S_ISREG(st.st_mode)) attr |= kAttrArchive;
+  if (faccessat(dir_fd, name, W_OK, 0) != 0) attr |= kAttrReadOnly;
+  if (name[0] == '.') attr |= kAttrHidden;
+  return attr;
+}
+
+}  // namespace
+
+bool WildcardMatches(std::string_view pattern, std::string_view name) {
+  std::string_view pattern_name;
+  std::string_view pattern_ext;
+  std::string_view entry_name;
+  std::string_view entry_ext;
+  SplitAtDot(pattern, pattern_name, pattern_ext);
+  SplitAtDot(name, entry_name, entry_ext);
+  return PartMatches(pattern_name, entry_name) && PartMatches(pattern_ext, entry_ext);
+}
+
+std::uint16_t FindFirst(std::string_view spec, std::uint8_t attr_mask, FindRecord& record) {
+  record = FindRecord{};
+  const std::string full = detail::ExpandPathWhole(spec);
+  const std::size_t cut = full.rfind('\\');
+  const std::string pattern = full.substr(cut + 1);
+  if (pattern.empty()) return RecordError(kDosFileNotFound);
+  std::string host_dir;
+  if (const std::uint16_t rc = HostPathOf(full.substr(0, cut + 1), host_dir); rc != kDosOk) {
+    return rc;
+  }
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) {
+    const std::uint16_t rc = DosErrorFromErrno(errno);
+    return RecordError(rc == kDosFileNotFound ? kDosPathNotFound : rc);
+  }
+  const int dir_fd = dirfd(dir);
+  const std::string prefix = host_dir == "/" ? "" : host_dir;
+  std::vector<FoundEntry> found;
+  while (const dirent* e = readdir(dir)) {
+    const char* name = e->d_name;
+    const std::string_view name_view(name);
+    if (name_view == "." || name_view == "..") continue;
+    if (!WildcardMatches(pattern, name_view)) continue;
+    struct stat st {};
+    struct stat link_st {};
+    if (fstatat(dir_fd, name, &st, 0) != 0) continue;  // a dangling link names nothing
+    if (fstatat(dir_fd, name, &link_st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    FoundEntry entry;
+    entry.attr = AttributesOf(dir_fd, name, st);
+    if ((entry.attr & kAttrDirectory) != 0 && (attr_mask & kAttrDirectory) == 0) continue;
+    if ((entry.attr & kAttrHidden) != 0 && (attr_mask & kAttrHidden) == 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // devices, pipes, sockets
+    entry.time = PackHostTime(st.st_mtime);
+    entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
+    entry.host_name = name;
+    entry.name = detail::UpperAscii(name_view);
+    entry.host_symlink = S_ISLNK(link_st.st_mode);
+    entry.host_device = static_cast<std::uint64_t>(st.st_dev);
+    entry.host_system_tree = IsHostSystemTree(prefix + "/" + entry.host_name);
+    found.push_back(std::move(entry));
+  }
+  closedir(dir);
+  if (found.empty()) return RecordError(kDosFileNotFound);
+  std::sort(found.begin(), found.end(),
+            [](const FoundEntry& a, const FoundEntry& b) { return a.host_name < b.host_name; });
+  static_cast<FoundEntry&>(record) = found.front();
+  record.pending = std::move(found);
+  record.next = 1;
+  return kDosOk;
+}
+
+std::uint16_t FindNext(FindRecord& record) {
+  if (record.next >= record.pending.size()) {
+    record.pending.clear();
+    record.next = 0;
+    return RecordError(kDosNoMoreFiles);
+  }
+  static_cast<FoundEntry&>(record) = std::move(record.pending[record.next]);
+  ++record.next;
+  return kDosOk;
+}
+
+std::uint16_t DeviceOf(std::string_view dos_path, std::uint64_t& device) {
+  std::string host;
+  if (const std::uint16_t rc = HostPathOf(dos_path, host); rc != kDosOk) return rc;
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return RecordError(DosErrorFromErrno(errno));
+  device = static_cast<std::uint64_t>(st.st_dev);
+  return kDosOk;
+}
+
+}  // namespace zamp::platform
