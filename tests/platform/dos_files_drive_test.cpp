@@ -1,0 +1,88 @@
+#include "platform/dos_files_drive.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "platform/dos_files_error.h"
+#include "platform/temp_drive.h"
+
+namespace zamp::platform {
+namespace {
+
+TEST(DosDrive, OneDriveCalledC) {
+  EXPECT_EQ(CurrentDrive(), kDriveC);
+  EXPECT_EQ(SelectDrive(0), kLogicalDrives);
+  EXPECT_EQ(CurrentDrive(), kDriveC);  // A cannot be selected
+  EXPECT_GT(DiskFree(0), 0);
+  EXPECT_EQ(DiskFree(0), DiskFree(3));
+  EXPECT_EQ(DiskFree(1), -1);
+  EXPECT_EQ(DiskFree(4), -1);
+  std::string dir;
+  EXPECT_EQ(GetCurrentDirectory(1, dir), kDosInvalidDrive);
+}
+
+TEST(DosDrive, FreeSpaceIsLimitedForSignedComparisons) {
+  EXPECT_EQ(FreeSpace32(0), 0);
+  EXPECT_EQ(FreeSpace32(399999), 399999);
+  EXPECT_EQ(FreeSpace32(2147483647LL), 2147483647);
+  EXPECT_EQ(FreeSpace32(2147483648LL), 2147483647);
+  EXPECT_EQ(FreeSpace32(80LL << 30), 2147483647);
+}
+
+TEST(DosDrive, CurrentDirectoryFollowsChangeDirectory) {
+  zamp::testing::TempDrive drive;
+  drive.MakeDir("Work/Sub");
+  std::string dir;
+  ASSERT_EQ(GetCurrentDirectory(0, dir), kDosOk);
+  EXPECT_EQ(dir, "C:\\");
+  ASSERT_EQ(ChangeDirectory("c:/work/sub"), kDosOk);
+  ASSERT_EQ(GetCurrentDirectory(3, dir), kDosOk);
+  EXPECT_EQ(dir, "C:\\WORK\\SUB");
+  ASSERT_EQ(ChangeDirectory(".."), kDosOk);
+  ASSERT_EQ(GetCurrentDirectory(0, dir), kDosOk);
+  EXPECT_EQ(dir, "C:\\WORK");
+  EXPECT_EQ(ChangeDirectory("NOWHERE"), kDosPathNotFound);
+  drive.MakeFile("Work/file");
+  EXPECT_EQ(ChangeDirectory("FILE"), kDosPathNotFound);
+  EXPECT_EQ(ChangeDirectory(""), kDosPathNotFound);
+  ASSERT_EQ(GetCurrentDirectory(0, dir), kDosOk);
+  EXPECT_EQ(dir, "C:\\WORK");
+}
+
+TEST(DosDrive, HostStringsEnterInDosForm) {
+  EXPECT_EQ(DosPathOfHost("/"), "C:\\");
+  EXPECT_EQ(DosPathOfHost("/home/alice/zamp"), "C:\\HOME\\ALICE\\ZAMP");
+
+  const char* saved = getenv("PATH");
+  const std::string old_path = saved != nullptr ? saved : "";
+  setenv("PATH", "/usr/bin:/bin::/opt/Zamp", 1);
+  EXPECT_EQ(GetEnvironment("PATH"), "C:\\USR\\BIN;C:\\BIN;C:\\OPT\\ZAMP");
+  setenv("PATH", old_path.c_str(), 1);
+  setenv("ZAMP", "/home/alice/zamp", 1);
+  EXPECT_EQ(GetEnvironment("ZAMP"), "/home/alice/zamp");  // other variables as they are
+  unsetenv("ZAMP");
+  EXPECT_EQ(GetEnvironment("ZAMP"), "");
+
+  const std::string program = ProgramPath();
+  EXPECT_EQ(program.substr(0, 3), "C:\\");
+  EXPECT_NE(program.find("PLATFORM_TESTS"), std::string::npos) << program;
+  SetProgramPath("C:\\ZAMP\\ZAMP9502.EXE");
+  EXPECT_EQ(ProgramPath(), "C:\\ZAMP\\ZAMP9502.EXE");
+  SetProgramPath(std::nullopt);
+  EXPECT_EQ(ProgramPath(), program);
+}
+
+TEST(DosDrive, MappedRootNamesFilesInsideIt) {
+  zamp::testing::TempDrive drive;
+  drive.MakeDir("etc");
+  EXPECT_EQ(DosPathOfHost(drive.Host("a/b")), "C:\\A\\B");
+  EXPECT_EQ(DosPathOfHost(drive.root()), "C:\\");
+  std::string host;
+  ASSERT_EQ(HostPathOf("\\..\\..\\ETC\\PASSWD", host), kDosOk);
+  EXPECT_EQ(host, drive.root() + "/etc/PASSWD");  // ".." never climbs above C:\.
+}
+
+}  // namespace
+}  // namespace zamp::platform
