@@ -1,0 +1,100 @@
+#pragma once
+// LZHUF: LZSS over a 4096-byte ring buffer, literals and match lengths coded
+// by one adaptive Huffman tree, match positions by a fixed prefix code for
+// their upper 6 bits plus 6 plain bits. The stream is LHA's "-lh1-" format;
+// the encoder's output is bit for bit that of the published LZHUF program
+// (Okumura, Yoshizaki) with the constants below.
+//
+// The codec works in fixed memory (CodecMemory), allocated by the caller for
+// one operation; nothing is allocated per symbol or per block.
+#include <cstddef>
+#include <cstdint>
+
+#include "archive/block_io.h"
+#include "archive/status.h"
+
+namespace zamp::archive {
+
+inline constexpr std::size_t kBlockSize = 4096;  // bytes of every codec input and output block
+inline constexpr int kWindowSize = 4096;         // N: ring buffer, positions are 12 bits
+inline constexpr int kMaxMatch = 60;             // F: longest match (look-ahead)
+inline constexpr int kThreshold = 2;             // matches this long or shorter go as literals
+inline constexpr int kSymbolCount = 314;         // N_CHAR: 256 literals + lengths 3..60
+inline constexpr int kTreeSize = 627;            // T: nodes of the Huffman tree
+inline constexpr int kRoot = 626;                // R: the root node
+inline constexpr unsigned kMaxFreq = 0x8000;     // root frequency that triggers a rebuild
+inline constexpr int kNil = kWindowSize;         // empty link of the match trees
+inline constexpr std::size_t kRingSize = kWindowSize + kMaxMatch - 1;   // 4155 bytes, tail mirrors head
+inline constexpr std::size_t kOutputRoom = kBlockSize + kMaxMatch;      // a match may overrun the flush point
+
+// A Huffman code: `length` bits, right-aligned in `bits`, root step first.
+struct SymbolCode {
+  std::uint64_t bits = 0;
+  unsigned length = 0;
+};
+
+// The adaptive Huffman tree, shared by encoder and decoder.
+struct HuffmanTree {
+  std::uint16_t freq[kTreeSize + 1];            // [T] is a 0xFFFF sentinel
+  std::uint16_t prnt[kTreeSize + kSymbolCount]; // [T + c] is the leaf of symbol c
+  std::uint16_t son[kTreeSize];                 // first child, or T + symbol for a leaf
+
+  void Reset();                  // the initial tree, identical for every stream
+  void Update(unsigned symbol);  // after coding `symbol`
+  void Rebuild();                // halves the frequencies and rebuilds the tree
+  // The current code of `symbol`. Codes over 16 bits occur with very skewed
+  // frequencies; they are returned whole.
+  SymbolCode CodeOf(unsigned symbol) const;
+};
+
+// The encoder's binary search trees over the window, one root per first byte.
+struct MatchTrees {
+  std::uint16_t lson[kWindowSize + 1];
+  std::uint16_t rson[kWindowSize + 257];  // [N + 1 + b]: root of the tree of first byte b
+  std::uint16_t dad[kWindowSize + 1];
+};
+
+// Everything the codec works in. Owned by the caller (AllocateCodecMemory /
+// ReleaseCodecMemory); `trees` is needed only for encoding.
+struct CodecMemory {
+  std::uint8_t* input = nullptr;   // kBlockSize
+  std::uint8_t* output = nullptr;  // kOutputRoom
+  std::uint8_t* ring = nullptr;    // kRingSize
+  HuffmanTree* huffman = nullptr;
+  MatchTrees* trees = nullptr;
+};
+
+// Allocates every part softly; on failure releases what it got and returns
+// false (the caller reports 8).
+bool AllocateCodecMemory(CodecMemory& memory, bool for_encoding);
+void ReleaseCodecMemory(CodecMemory& memory);
+
+struct EncodeResult {
+  Status status = kOk;
+  std::uint32_t packed_size = 0;    // bytes handed to the sink
+  std::uint32_t unpacked_size = 0;  // bytes read from the source
+  std::uint16_t crc = 0;            // CRC-16 of the source bytes
+};
+
+struct DecodeResult {
+  Status status = kOk;
+  std::uint32_t produced = 0;  // bytes handed to the sink
+  std::uint16_t crc = 0;       // CRC-16 of those bytes
+};
+
+// Compresses the whole of `source` into `packed`.
+EncodeResult EncodeStream(CodecMemory& memory, BlockSource& source, BlockSink& packed);
+
+// Decompresses `unpacked_size` bytes from `packed` into `sink`, in blocks of
+// 4096 bytes or a little more (a match may run past the flush point), the
+// last one shorter. Packed data that ends early reads as zero bits; the
+// caller's CRC check reports such damage. Never more than `unpacked_size`
+// bytes are produced.
+DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_t unpacked_size,
+                          BlockSink& sink);
+
+// Copies `size` stored bytes from `packed` to `sink` in blocks of at most
+// 4096 bytes; a source that ends early is status 100.
+DecodeResult CopyStored(CodecMemory& memory, BlockSource& packed, std::uint32_t size, BlockSink& sink);
+
+}  // namespace zamp::archive
