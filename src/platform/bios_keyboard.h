@@ -39,8 +39,8 @@ std::uint16_t BiosShiftFlags();
 // Appends key words to the type-ahead buffer.
 void InjectKeys(std::span<const std::uint16_t> words);
 void InjectKey(std::uint16_t word);
-// Feeds bytes through the terminal decoder as if they had been typed
-// (a lone Esc at the end stays pending until the next read decides it).
+// Feeds bytes through the terminal decoder as if they had arrived in one read
+// and then nothing more (so an Esc at the end is the Esc key).
 void InjectTerminalBytes(std::string_view bytes);
 // Number of key words in the type-ahead buffer.
 int KeysQueued();

@@ -1,0 +1,266 @@
+#include "platform/renderer.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace zamp::platform {
+namespace {
+
+// The PC numbers colours blue 1, green 2, red 4; ANSI numbers them red 1,
+// green 2, blue 4: bits 0 and 2 swap.
+int AnsiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
+
+void CursorPosition(int row, int col, std::string& out) {
+  out += "\x1b[";
+  if (row != 1 || col != 1) AppendNumber(out, row);
+  if (col != 1) {
+    out += ';';
+    AppendNumber(out, col);
+  }
+  out += 'H';
+}
+
+void Csi(int n, char final_byte, std::string& out) {
+  out += "\x1b[";
+  if (n != 1) AppendNumber(out, n);
+  out += final_byte;
+}
+
+}  // namespace
+
+std::string EnlargeRequest(int columns, int rows) {
+  return "Please make this terminal at least " + std::to_string(columns) + " columns by " +
+         std::to_string(rows) + " rows.";
+}
+
+void Renderer::SetOptions(const RenderOptions& options) {
+  options_ = options;
+  Invalidate();
+}
+
+void Renderer::Resize(int terminal_columns, int terminal_rows) {
+  term_columns_ = terminal_columns;
+  term_rows_ = terminal_rows;
+  Invalidate();
+}
+
+void Renderer::Invalidate() {
+  clear_needed_ = true;
+  showing_request_ = false;
+  pending_.clear();
+  row_ = col_ = 0;
+  pen_known_ = false;
+  cursor_shown_ = -1;
+}
+
+bool Renderer::Fits(const FrameState& state) const {
+  return term_columns_ >= state.columns && term_rows_ >= state.rows;
+}
+
+void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
+  if (clear_needed_ || showing_request_ || shadow_columns_ == 0) return;  // all is repainted anyway
+  const int rows = static_cast<int>(shadow_.size()) / shadow_columns_;
+  top = std::max(top, 1);
+  bottom = std::min(bottom, rows);
+  const int height = bottom - top + 1;
+  if (lines <= 0 || lines >= height) return;
+  pending_ += "\x1b[0m";  // the new rows come blank in the default colours
+  pen_known_ = false;
+  pending_ += "\x1b[";
+  AppendNumber(pending_, top);
+  pending_ += ';';
+  AppendNumber(pending_, bottom);
+  pending_ += 'r';
+  if (up) {
+    CursorPosition(bottom, 1, pending_);
+    pending_.append(static_cast<std::size_t>(lines), '\n');
+  } else {
+    CursorPosition(top, 1, pending_);
+    for (int i = 0; i < lines; ++i) pending_ += "\x1bM";
+  }
+  pending_ += "\x1b[r";
+  row_ = col_ = 0;
+
+  const auto w = static_cast<std::size_t>(shadow_columns_);
+  auto row_at = [&](int r) { return shadow_.begin() + static_cast<std::ptrdiff_t>((r - 1) * w); };
+  if (up) {
+    std::copy(row_at(top + lines), row_at(bottom + 1), row_at(top));
+    std::fill(row_at(bottom - lines + 1), row_at(bottom + 1), kUnknown);
+  } else {
+    std::copy_backward(row_at(top), row_at(bottom - lines + 1), row_at(bottom + 1));
+    std::fill(row_at(top), row_at(top + lines), kUnknown);
+  }
+}
+
+Renderer::Pen Renderer::PenFor(std::uint8_t attr, bool blink, bool& invisible) const {
+  Pen pen;
+  invisible = false;
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  const bool bit7 = (attr & 0x80) != 0;
+  if (options_.colour) {
+    pen.fg = (fg & 8 ? 90 : 30) + AnsiColour(fg & 7);
+    const int back = bg | (bit7 && !blink ? 8 : 0);
+    pen.bg = (back & 8 ? 100 : 40) + AnsiColour(back & 7);
+    pen.blink = bit7 && blink;
+    return pen;
+  }
+  // The monochrome adapter: 7 on 0 normal, 1 on 0 underlined, 0 on 7
+  // reversed, 0 on 0 not shown; bit 3 intense.
+  pen.fg = pen.bg = 0;
+  if (bg == 7 && (fg & 7) == 0) {
+    pen.reverse = true;
+  } else if ((fg & 7) == 0 && bg == 0) {
+    invisible = true;
+    return pen;
+  } else {
+    pen.underline = (fg & 7) == 1 && bg == 0;
+    pen.bold = (fg & 8) != 0;
+  }
+  pen.blink = bit7 && blink;
+  return pen;
+}
+
+void Renderer::SetPen(const Pen& pen, std::string& out) {
+  if (pen_known_ && pen == pen_) return;
+  std::string params;
+  auto add = [&](int n) {
+    if (!params.empty()) params += ';';
+    AppendNumber(params, n);
+  };
+  const bool fresh = !pen_known_;
+  if (fresh) add(0);
+  const Pen& old = fresh ? Pen{} : pen_;
+  if (options_.colour) {
+    if (fresh || pen.fg != old.fg) add(pen.fg);
+    if (fresh || pen.bg != old.bg) add(pen.bg);
+  }
+  if (pen.blink != old.blink) add(pen.blink ? 5 : 25);
+  if (pen.bold != old.bold) add(pen.bold ? 1 : 22);
+  if (pen.underline != old.underline) add(pen.underline ? 4 : 24);
+  if (pen.reverse != old.reverse) add(pen.reverse ? 7 : 27);
+  out += "\x1b[" + params + "m";
+  pen_ = pen;
+  pen_known_ = true;
+}
+
+void Renderer::MoveTo(int row, int col, std::string& out) {
+  if (row_ == row && col_ == col) return;
+  if (row_ == row && col_ > 0) {
+    if (col == 1) {
+      out += '\r';
+    } else if (col > col_) {
+      Csi(col - col_, 'C', out);
+    } else {
+      Csi(col_ - col, 'D', out);
+    }
+  } else if (row_ > 0 && row == row_ + 1 && col == 1) {
+    out += "\r\n";  // never at the bottom row, so it cannot scroll
+  } else if (row_ > 0 && col_ == col) {
+    Csi(row > row_ ? row - row_ : row_ - row, row > row_ ? 'B' : 'A', out);
+  } else {
+    CursorPosition(row, col, out);
+  }
+  row_ = row;
+  col_ = col;
+}
+
+void Renderer::AppendGlyph(std::uint8_t ch, std::string& out) const {
+  if (options_.utf8) {
+    AppendUtf8(out, Cp437ToUnicode(ch));
+  } else {
+    out += Cp437ToAscii(ch);
+  }
+}
+
+std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) {
+  std::string out;
+  if (!Fits(state)) {
+    if (!showing_request_) {
+      out = "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
+      out += EnlargeRequest(state.columns, state.rows).substr(0, static_cast<std::size_t>(std::max(term_columns_ - 1, 0)));
+      Invalidate();
+      showing_request_ = true;
+    }
+    pending_.clear();
+    if (bell_) out += '\a';
+    bell_ = false;
+    return out;
+  }
+  const std::size_t count = static_cast<std::size_t>(state.columns) * static_cast<std::size_t>(state.rows);
+  if (shadow_.size() != count || shadow_columns_ != state.columns) {
+    shadow_columns_ = state.columns;
+    shadow_.assign(count, kUnknown);
+    clear_needed_ = true;
+  }
+  if (clear_needed_) {
+    out += "\x1b[0m\x1b[2J";
+    std::fill(shadow_.begin(), shadow_.end(), kUnknown);
+    row_ = col_ = 0;
+    pen_known_ = false;
+    pending_.clear();
+    clear_needed_ = false;
+    showing_request_ = false;
+  } else {
+    out += pending_;
+    pending_.clear();
+  }
+
+  auto key_of = [&](std::size_t i) {
+    const std::uint32_t ch = cells[i * 2];
+    const std::uint32_t attr = cells[i * 2 + 1];
+    return ch | (attr << 8) | ((state.blink && (attr & 0x80)) ? 0x10000u : 0u);
+  };
+  bool invisible = false;
+  for (int r = 1; r <= state.rows; ++r) {
+    for (int c = 1; c <= state.columns; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(state.columns) +
+                            static_cast<std::size_t>(c - 1);
+      const std::uint32_t key = key_of(i);
+      if (shadow_[i] == key) continue;
+      if (cursor_shown_ != 0) {
+        out += "\x1b[?25l";  // no cursor flying about while drawing
+        cursor_shown_ = 0;
+      }
+      // A short gap of unchanged cells in the same colours is cheaper to
+      // write again than to skip with a cursor move.
+      if (row_ == r && col_ > 0 && col_ < c && c - col_ <= 3 && pen_known_) {
+        std::string gap;
+        bool same = true;
+        for (int g = col_; g < c && same; ++g) {
+          const std::size_t j = i - static_cast<std::size_t>(c - g);
+          bool gap_invisible = false;
+          same = shadow_[j] == key_of(j) && PenFor(cells[j * 2 + 1], state.blink, gap_invisible) == pen_;
+          AppendGlyph(gap_invisible ? ' ' : cells[j * 2], gap);
+        }
+        if (same && gap.size() < 4) {
+          out += gap;
+          col_ = c;
+        }
+      }
+      MoveTo(r, c, out);
+      const Pen pen = PenFor(cells[i * 2 + 1], state.blink, invisible);
+      SetPen(pen, out);
+      AppendGlyph(invisible ? ' ' : cells[i * 2], out);
+      shadow_[i] = key;
+      col_ = c + 1;
+      if (col_ > term_columns_) row_ = col_ = 0;  // at the right margin the cursor is unsure
+    }
+  }
+  if (state.cursor_visible) {
+    MoveTo(state.cursor_row, state.cursor_col, out);
+    if (cursor_shown_ != 1) out += "\x1b[?25h";
+    cursor_shown_ = 1;
+  } else if (cursor_shown_ != 0) {
+    out += "\x1b[?25l";
+    cursor_shown_ = 0;
+  }
+  if (bell_) out += '\a';
+  bell_ = false;
+  return out;
+}
+
+}  // namespace zamp::platform

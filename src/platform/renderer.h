@@ -1,0 +1,80 @@
+#pragma once
+// Brings the cell screen to an ANSI terminal with as few bytes as it can.
+//
+// The renderer keeps a second copy of what the terminal shows. A frame sends
+// only the cells that differ from it: a cursor move only where the next
+// changed cell is not where the cursor stands, a colour change only where the
+// colour changes. A scroll of whole screen rows becomes the terminal's own
+// scroll (a scroll region, line feeds or reverse index), and the copy is
+// shifted to match, so only the new rows are sent afterwards.
+//
+// It only produces bytes; the terminal backend writes them. Characters go
+// through the code page 437 table (UTF-8, or ASCII stand-ins), so no control
+// byte other than the bell ever leaves it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zamp::platform {
+
+struct RenderOptions {
+  bool utf8 = true;    // else ASCII stand-ins
+  bool colour = true;  // else the monochrome adapter's looks: bold, underline, reverse
+};
+
+// What the frame shows besides the cells.
+struct FrameState {
+  int columns = 80, rows = 25;     // the cell screen
+  int cursor_row = 1, cursor_col = 1;
+  bool cursor_visible = false;
+  bool blink = true;               // attribute bit 7 blinks; else bright background
+};
+
+class Renderer {
+ public:
+  void SetOptions(const RenderOptions& options);
+  // The terminal's size changed (or is first known): everything is repainted.
+  void Resize(int terminal_columns, int terminal_rows);
+  // The terminal's contents are unknown (after a stop and continue).
+  void Invalidate();
+  // Rows top..bottom of the whole screen width were moved by lines rows in the
+  // cells. Called before the next Frame; lets the terminal do the same.
+  void Scrolled(int top, int bottom, int lines, bool up);
+  // The bell goes out with the next frame.
+  void Bell() { bell_ = true; }
+  // The bytes that make the terminal show cells (rows * columns * 2 bytes,
+  // character then attribute). Empty when nothing changed.
+  std::string Frame(const std::uint8_t* cells, const FrameState& state);
+
+ private:
+  struct Pen {
+    int fg = -1, bg = -1;  // SGR colour numbers (30.., 40..)
+    bool blink = false, bold = false, underline = false, reverse = false;
+    bool operator==(const Pen&) const = default;
+  };
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+
+  bool Fits(const FrameState& state) const;
+  Pen PenFor(std::uint8_t attr, bool blink, bool& invisible) const;
+  void SetPen(const Pen& pen, std::string& out);
+  void MoveTo(int row, int col, std::string& out);
+  void AppendGlyph(std::uint8_t ch, std::string& out) const;
+
+  RenderOptions options_;
+  int term_columns_ = 0, term_rows_ = 0;
+  int shadow_columns_ = 0;
+  std::vector<std::uint32_t> shadow_;  // per cell: char | attr << 8 | blink << 16, or kUnknown
+  bool clear_needed_ = true;
+  bool showing_request_ = false;       // the "enlarge" line is on the terminal
+  std::string pending_;                // scroll commands since the last frame
+  bool bell_ = false;
+  int row_ = 0, col_ = 0;              // terminal cursor, 0 when unknown
+  bool pen_known_ = false;
+  Pen pen_;
+  int cursor_shown_ = -1;              // terminal cursor visibility, -1 unknown
+};
+
+// The one-line request shown while the terminal is too small.
+std::string EnlargeRequest(int columns, int rows);
+
+}  // namespace zamp::platform

@@ -1,0 +1,341 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/bios_keyboard.h"
+#include "platform/key_decoder.h"
+#include "platform/renderer.h"
+#include "platform/video.h"
+
+namespace zamp::platform::detail {
+namespace {
+
+// Entering: alternate screen, no auto-wrap (a cell in the last column never
+// scrolls the terminal), keypad application mode (keypad + and - tell
+// themselves apart), cursor hidden until a frame shows it.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l\x1b[0m\x1b[2J";
+// Leaving: colours off, no scroll region, cursor shown, auto-wrap and normal
+// keypad back, the alternate screen left.
+constexpr char kLeave[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[?7h\x1b>\x1b[?1049l";
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGPIPE};
+constexpr int kIdleMs = 55;  // one timer tick
+
+// State read by signal handlers.
+volatile sig_atomic_t g_raw = 0;  // the terminal is in raw mode now
+int g_fd = -1;
+int g_pipe[2] = {-1, -1};
+termios g_saved{};
+termios g_raw_settings{};
+
+struct sigaction g_old_actions[NSIG];
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void Wake(char why) {
+  const int saved_errno = errno;
+  if (g_pipe[1] >= 0) {
+    [[maybe_unused]] ssize_t n = ::write(g_pipe[1], &why, 1);
+  }
+  errno = saved_errno;
+}
+
+void EnterRaw() {
+  tcsetattr(g_fd, TCSANOW, &g_raw_settings);
+  WriteAll(g_fd, kEnter, sizeof kEnter - 1);
+  g_raw = 1;
+}
+
+void FatalSignal(int sig) {
+  RestoreTerminalNow();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void StopSignal(int) {
+  const int saved_errno = errno;
+  RestoreTerminalNow();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  struct sigaction action{};
+  action.sa_handler = StopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+  errno = saved_errno;
+}
+
+void ContinueSignal(int) {
+  const int saved_errno = errno;
+  if (g_fd >= 0) EnterRaw();
+  Wake('c');
+  errno = saved_errno;
+}
+
+void ResizeSignal(int) { Wake('w'); }
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction action{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(sig, &action, &g_old_actions[sig]);
+}
+
+void Uninstall(int sig) { sigaction(sig, &g_old_actions[sig], nullptr); }
+
+bool Utf8Locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string v(value);
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// Terminals known to have no colours, and the user's NO_COLOR wish.
+bool ColourTerminal() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour && *no_colour) return false;
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) return false;
+  const std::string t(term);
+  if (t == "dumb") return false;
+  if (t.rfind("vt", 0) == 0 && t.find("color") == std::string::npos) return false;
+  return true;
+}
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+class TerminalBackend final : public ScreenBackend {
+ public:
+  bool Open() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+      std::fputs("This program needs a terminal: standard input and output must not be redirected.\n",
+                 stderr);
+      return false;
+    }
+    g_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (g_fd < 0 || tcgetattr(g_fd, &g_saved) != 0 || pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      std::fputs("This program cannot set up the terminal /dev/tty.\n", stderr);
+      if (g_fd >= 0) ::close(g_fd);
+      g_fd = -1;
+      return false;
+    }
+    g_raw_settings = g_saved;
+    g_raw_settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    g_raw_settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    g_raw_settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    g_raw_settings.c_cflag = (g_raw_settings.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    g_raw_settings.c_cc[VMIN] = 1;
+    g_raw_settings.c_cc[VTIME] = 0;
+
+    utf8_ = Utf8Locale();
+    colour_ = ColourTerminal();
+    decoder_ = KeyDecoder(utf8_);
+    renderer_.SetOptions({utf8_, colour_});
+    ReadSize();
+
+    for (int sig : kFatalSignals) Install(sig, FatalSignal, 0);
+    Install(SIGTSTP, StopSignal, SA_RESTART);
+    Install(SIGCONT, ContinueSignal, SA_RESTART);
+    Install(SIGWINCH, ResizeSignal, SA_RESTART);
+    EnterRaw();
+    return true;
+  }
+
+  void Close() {
+    if (g_fd < 0) return;
+    Flush();
+    for (int sig : kFatalSignals) Uninstall(sig);
+    Uninstall(SIGTSTP);
+    Uninstall(SIGCONT);
+    Uninstall(SIGWINCH);
+    WriteAll(g_fd, kLeave, sizeof kLeave - 1);
+    tcsetattr(g_fd, TCSAFLUSH, &g_saved);  // also drops input still on its way
+    g_raw = 0;
+    ::close(g_fd);
+    ::close(g_pipe[0]);
+    ::close(g_pipe[1]);
+    g_fd = g_pipe[0] = g_pipe[1] = -1;
+  }
+
+  void Flush() override {
+    if (g_fd < 0) return;
+    TakeWakeUps();
+    std::uint16_t position = 0, shape = 0;
+    GetCursor(position, shape);
+    FrameState state;
+    state.columns = ScreenColumns;
+    state.rows = ScreenRows;
+    state.cursor_row = (position >> 8) + 1;
+    state.cursor_col = (position & 0xFF) + 1;
+    state.cursor_visible = (shape & kCursorHidden) == 0;
+    state.blink = BlinkBit() != 0;
+    const std::string out = renderer_.Frame(VideoMemory(), state);
+    if (!out.empty()) WriteAll(g_fd, out.data(), out.size());
+  }
+
+  void Scrolled(int top, int bottom, int lines, bool up) override {
+    if (g_fd >= 0) renderer_.Scrolled(top, bottom, lines, up);
+  }
+
+  void Sleep(std::uint32_t ms) override {
+    const long deadline = NowMs() + static_cast<long>(ms);
+    for (;;) {
+      const long left = deadline - NowMs();
+      if (left <= 0) return;
+      if (g_fd < 0) {
+        timespec t{left / 1000, (left % 1000) * 1000000};
+        nanosleep(&t, nullptr);
+        return;
+      }
+      pollfd fds[1] = {{g_pipe[0], POLLIN, 0}};
+      if (poll(fds, 1, static_cast<int>(left)) > 0) Flush();  // a resize repaints at once
+    }
+  }
+
+  void Idle() override { Wait(kIdleMs, false); }
+
+  void PollInput(bool wait) override {
+    if (!wait) {
+      Wait(0, false);
+      return;
+    }
+    const int before = KeysQueued();
+    while (KeysQueued() == before) Wait(-1, true);
+  }
+
+  void DiscardInput() override {
+    if (g_fd >= 0) tcflush(g_fd, TCIFLUSH);
+    decoder_.Reset();
+  }
+
+  void Bell() override { renderer_.Bell(); }
+  int TerminalRows() const override { return rows_; }
+  bool Colour() const override { return colour_; }
+
+ private:
+  void ReadSize() {
+    winsize size{};
+    if (ioctl(g_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+      columns_ = size.ws_col;
+      rows_ = size.ws_row;
+    }
+    renderer_.Resize(columns_, rows_);
+  }
+
+  // Reads what the pipe says: a resize or a continue after a stop.
+  void TakeWakeUps() {
+    char buffer[64];
+    bool any = false;
+    for (;;) {
+      const ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      any = true;
+    }
+    if (any) ReadSize();
+  }
+
+  // Waits up to timeout_ms (-1: no limit) for terminal input or a wake-up,
+  // decodes what came and settles a pending Esc whose time is up. With
+  // until_key it returns only once a key was queued.
+  void Wait(int timeout_ms, bool until_key) {
+    if (g_fd < 0) return;
+    const long deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    for (;;) {
+      const long now = NowMs();
+      int timeout = deadline < 0 ? -1 : static_cast<int>(std::max(0L, deadline - now));
+      if (decoder_.Pending()) {
+        const long left = last_byte_ms_ + decoder_.PendingTimeoutMs() - now;
+        if (left <= 0) {
+          std::vector<std::uint16_t> keys;
+          decoder_.Expire(keys);
+          for (std::uint16_t k : keys) QueueKey(k);
+          if (!keys.empty() || !until_key) return;
+          continue;
+        }
+        if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+      }
+      pollfd fds[2] = {{g_fd, POLLIN, 0}, {g_pipe[0], POLLIN, 0}};
+      const int ready = poll(fds, 2, timeout);
+      if (ready < 0 && errno != EINTR) return;
+      if (ready > 0 && (fds[1].revents & POLLIN)) Flush();  // resized or continued: repaint
+      if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        char buffer[256];
+        const ssize_t n = ::read(g_fd, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+          // The terminal is gone: nobody can answer any more.
+          RestoreTerminalNow();
+          std::_Exit(1);
+        }
+        if (n > 0) {
+          last_byte_ms_ = NowMs();
+          std::vector<std::uint16_t> keys;
+          decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), keys);
+          for (std::uint16_t k : keys) QueueKey(k);
+          if (!keys.empty() || !until_key) return;
+        }
+      }
+      if (decoder_.Pending() && (deadline < 0 || NowMs() < deadline)) continue;  // settle the Esc first
+      if (deadline >= 0 && NowMs() >= deadline) return;
+      if (!until_key && ready > 0) return;
+    }
+  }
+
+  bool utf8_ = true, colour_ = true;
+  int columns_ = 80, rows_ = 25;
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  long last_byte_ms_ = 0;
+};
+
+TerminalBackend g_terminal;
+
+}  // namespace
+
+ScreenBackend* OpenTerminalBackend() { return g_terminal.Open() ? &g_terminal : nullptr; }
+
+void CloseTerminalBackend() { g_terminal.Close(); }
+
+void RestoreTerminalNow() {
+  if (!g_raw || g_fd < 0) return;
+  g_raw = 0;
+  WriteAll(g_fd, kLeave, sizeof kLeave - 1);
+  tcsetattr(g_fd, TCSANOW, &g_saved);
+}
+
+}  // namespace zamp::platform::detail
