@@ -70,16 +70,51 @@ bool SortsBefore(const ItemList& list, const std::uint8_t* a, const std::uint8_t
 }
 
 // Whether every comparison of the list is a consistent total order (or, for
-// unknown kinds, always "less"), so that a Tail that sorts before the new item
-// means the walk from Head would end there as well.
-bool TailShortcutHolds(const ItemList& list) {
+// unknown kinds, always "less"), so that the walk from Head passes every node
+// up to one that sorts before the new item.
+bool ShortcutsHold(const ItemList& list) {
   return !list.CompareHook && list.KeyKind != kKeyReal;
 }
 
+// The node a new item goes before, or nullptr when it goes after the Tail, on
+// a non-empty list. By definition this is where the walk from Head ends: it
+// moves on while the node reached sorts before the item and has a successor.
+//
+// Under a consistent order the list is sorted, so that place is the first node
+// that does not sort before the item, and it can be found from nearer places:
+// after the Tail when the Tail sorts before the item (ascending input), else
+// from the Cursor forwards or backwards (the last insert is usually close by,
+// as in a directory walk).
+ItemNode* PlaceOf(const ItemList& list, const std::uint8_t* item) {
+  if (ShortcutsHold(list)) {
+    if (SortsBefore(list, list.Tail->Data, item)) return nullptr;
+    if (ItemNode* at = list.Cursor) {
+      if (SortsBefore(list, at->Data, item)) {
+        // Stops at the Tail at the latest, which does not sort before the item.
+        do {
+          at = at->Next;
+        } while (SortsBefore(list, at->Data, item));
+        return at;
+      }
+      while (at->Prev && !SortsBefore(list, at->Prev->Data, item)) at = at->Prev;
+      return at;
+    }
+  }
+  ItemNode* at = list.Head;
+  while (SortsBefore(list, at->Data, item)) {
+    if (!at->Next) return nullptr;
+    at = at->Next;
+  }
+  return at;
+}
+
+// A node and its copy share one block, the copy right after the node, so the
+// sorted walk touches one place in memory per node.
+std::size_t NodeBlockSize(std::uint16_t item_size) { return sizeof(ItemNode) + item_size; }
+
 void FreeNode(ItemNode* node, std::uint16_t item_size) {
-  platform::SoftRelease(node->Data, item_size);
   node->~ItemNode();
-  platform::SoftRelease(node, sizeof(ItemNode));
+  platform::SoftRelease(node, NodeBlockSize(item_size));
 }
 
 void FreeNodes(ItemList& list) {
@@ -107,48 +142,29 @@ void ListInsert(const void* item, std::uint32_t tag, ItemList& list) {
   if (list.Count == kMaxCount) return;
   if (!item && list.ItemSize > 0) return;
 
-  void* node_block = platform::SoftAllocate(sizeof(ItemNode));
-  auto* data = static_cast<std::uint8_t*>(platform::SoftAllocate(list.ItemSize));
-  if (!node_block || !data) {
-    platform::SoftRelease(node_block, sizeof(ItemNode));
-    platform::SoftRelease(data, list.ItemSize);
-    return;
-  }
+  void* block = platform::SoftAllocate(NodeBlockSize(list.ItemSize));
+  if (!block) return;
+  auto* node = new (block) ItemNode;
+  auto* data = static_cast<std::uint8_t*>(block) + sizeof(ItemNode);
   if (list.ItemSize > 0) std::memcpy(data, item, list.ItemSize);
-  auto* node = new (node_block) ItemNode;
   node->Data = data;
   node->Tag = tag;
 
   if (!list.Head) {
     list.Head = list.Tail = node;
-  } else {
-    // Walk from Head while the node reached sorts before the new item and has
-    // a successor. Ascending input skips the walk: when the Tail sorts before
-    // the new item, so does every node.
-    ItemNode* at = list.Tail;
-    bool before = TailShortcutHolds(list) && SortsBefore(list, at->Data, data);
-    if (!before) {
-      at = list.Head;
-      for (;;) {
-        before = SortsBefore(list, at->Data, data);
-        if (!before || !at->Next) break;
-        at = at->Next;
-      }
-    }
-    if (before) {  // at is the Tail
-      node->Prev = at;
-      at->Next = node;
-      list.Tail = node;
+  } else if (ItemNode* at = PlaceOf(list, data)) {
+    node->Next = at;
+    node->Prev = at->Prev;
+    if (at->Prev) {
+      at->Prev->Next = node;
     } else {
-      node->Next = at;
-      node->Prev = at->Prev;
-      if (at->Prev) {
-        at->Prev->Next = node;
-      } else {
-        list.Head = node;
-      }
-      at->Prev = node;
+      list.Head = node;
     }
+    at->Prev = node;
+  } else {
+    node->Prev = list.Tail;
+    list.Tail->Next = node;
+    list.Tail = node;
   }
   list.Cursor = node;
   ++list.Count;

@@ -3,7 +3,9 @@
 // items in ascending order of a key at the start of each item.
 //
 // The list owns its nodes and their copies; the caller keeps its own item.
-// Nodes and copies come from the soft allocator, so a memory budget applies.
+// Callers read the copies but do not change their keys, as inserts rely on
+// the list staying sorted. Nodes and copies come from the soft allocator, so a
+// memory budget applies.
 #include <cstdint>
 
 namespace zamp::util {
@@ -35,7 +37,9 @@ using ItemCompare = int (*)(const std::uint8_t* a, const std::uint8_t* b);
 struct ItemList {
   std::uint16_t ItemSize = 0;  // bytes copied per item
   ItemNode* Head = nullptr;
-  ItemNode* Cursor = nullptr;  // the node inserted last; callers may move it
+  // The node inserted last. Callers may move it to any node of this list or to
+  // nullptr; inserts use it as a starting hint.
+  ItemNode* Cursor = nullptr;
   ItemNode* Tail = nullptr;
   std::uint16_t Count = 0;
   std::uint8_t KeyKind = 0;

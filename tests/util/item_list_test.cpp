@@ -57,7 +57,7 @@ TEST(ItemList, ShortStringsInsertInOrderEqualOnesFirst) {
 
 TEST(ItemList, MixedInsertsEndSortedWithLaterEqualsFirst) {
   // Short keys from a small alphabet give many equal items, runs of ascending
-  // input (the Tail shortcut) and inserts in the middle.
+  // input and inserts in the middle, before and after the previous insert.
   ItemList list;
   ListInit(list, 80, kKeyString);
   std::vector<std::pair<std::string, std::uint32_t>> expected;
@@ -73,6 +73,10 @@ TEST(ItemList, MixedInsertsEndSortedWithLaterEqualsFirst) {
     const auto slot = Slot(key);
     ListInsert(slot.data(), tag, list);
     expected.emplace_back(key, tag);
+    // Callers may move the cursor anywhere in the list, or clear it.
+    if (tag % 5 == 0) list.Cursor = nullptr;
+    if (tag % 5 == 1) list.Cursor = list.Head;
+    if (tag % 5 == 2) list.Cursor = list.Tail;
   }
   // Ascending keys; among equal keys the later insert comes first.
   std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
