@@ -1,0 +1,55 @@
+#include "zmp/dos_names.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dos_files_drive.h"
+#include "util/short_string.h"
+
+namespace zamp::zmp {
+
+bool DosNameOf(const std::string& host_path, std::string& dos, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(host_path, ec).lexically_normal();
+  if (ec || host_path.empty()) {
+    error = "not a usable path";
+    return false;
+  }
+  if (!full.has_filename()) full = full.parent_path();  // "dir/" names dir
+  const std::string name = full.filename().string();
+  const std::string parent = full.parent_path().string();
+  if (name.empty() || name == "/") {
+    error = "names no file";
+    return false;
+  }
+  if (full.string().find_first_of("\\?*") != std::string::npos) {
+    error = "a name with \"\\\", \"?\" or \"*\" has no DOS form";
+    return false;
+  }
+  std::string dir = platform::DosPathOfHost(parent);
+  if (dir.back() != '\\') dir += '\\';
+  dos = dir + name;
+  if (dos.size() <= util::kMaxPath) return true;
+
+  const std::filesystem::path cwd = std::filesystem::current_path(ec);
+  std::string here = ec ? std::string() : platform::DosPathOfHost(cwd.string());
+  if (!here.empty() && here.back() != '\\') here += '\\';
+  if (!here.empty() && dos.compare(0, here.size(), here) == 0 &&
+      dos.size() - here.size() <= util::kMaxPath) {
+    dos.erase(0, here.size());
+    return true;
+  }
+  error = "its DOS form is longer than 79 characters (run zmp from nearer the file)";
+  return false;
+}
+
+std::string BesideProgram(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return name;
+  return (self.parent_path() / name).string();
+}
+
+}  // namespace zamp::zmp
