@@ -1,0 +1,184 @@
+#include "util/dir_tree.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_files_drive.h"
+#include "platform/memory.h"
+#include "platform/temp_drive.h"
+#include "util/locate.h"
+
+namespace zamp::util {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+Paths WalkAll() {
+  DirectoryTree walker;
+  TreeReset(walker);
+  TreeFirst(walker);
+  Paths seen;
+  while (!walker.current.empty() && seen.size() < 1000) {
+    seen.push_back(walker.current);
+    TreeNext(walker);
+  }
+  TreeReset(walker);
+  return seen;
+}
+
+// Sets PATH for the lifetime of the object.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& value) {
+    const char* old = getenv("PATH");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("PATH", value.c_str(), 1);
+  }
+  ~ScopedPath() {
+    if (had_) setenv("PATH", old_.c_str(), 1);
+    else unsetenv("PATH");
+  }
+  ScopedPath(const ScopedPath&) = delete;
+  ScopedPath& operator=(const ScopedPath&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+class DirTreeTest : public ::testing::Test {
+ protected:
+  DirTreeTest() {
+    drive_.MakeDir("b");
+    drive_.MakeDir("a/b/c");
+    drive_.MakeDir(".git/objects");
+    drive_.MakeDir("x$$FM$$y");
+    drive_.MakeFile("file.txt");
+    drive_.MakeDir("work");
+    drive_.MakeDir("bin");
+    std::filesystem::create_directory_symlink(drive_.Host("a"), drive_.Host("loop"));
+    std::filesystem::create_directory_symlink(drive_.root(), drive_.Host("a/up"));
+    drive_.ChangeTo("work");
+  }
+  zamp::testing::TempDrive drive_;
+};
+
+TEST_F(DirTreeTest, WalkVisitsEveryDirectoryInPathOrder) {
+  // Deep enough that the full path passes 79 characters: those are left out.
+  std::string deep = "deep";
+  while (deep.size() < 90) deep += "/nested_dir";
+  drive_.MakeDir(deep);
+  // Byte order: "C:\BIN\" sorts before "C:\B\" ("I" is below "\").
+  Paths want = {"C:\\", "C:\\A\\", "C:\\A\\B\\", "C:\\A\\B\\C\\", "C:\\BIN\\", "C:\\B\\"};
+  std::string dos = "C:\\DEEP\\";
+  std::vector<std::string> deep_dirs;
+  while (dos.size() <= 79) {
+    deep_dirs.push_back(dos);
+    dos += "NESTED_DIR\\";
+  }
+  want.insert(want.end(), deep_dirs.begin(), deep_dirs.end());
+  want.push_back("C:\\WORK\\");
+  EXPECT_EQ(WalkAll(), want);
+}
+
+TEST_F(DirTreeTest, ScanCountsAndResetFrees) {
+  DirectoryTree walker;
+  TreeReset(walker);
+  EXPECT_EQ(walker.current, "C:\\");
+  std::uint16_t count = 0;
+  TreeScan("C:\\A", walker, count);
+  EXPECT_EQ(count, 3);  // A, B, C
+  EXPECT_EQ(walker.list.Count, 3);
+  TreeReset(walker);
+  EXPECT_EQ(walker.list.Count, 0);
+
+  walker.current = "C:\\NOT\\THERE\\";  // not a directory: the walk starts at the root
+  TreeFirst(walker);
+  EXPECT_EQ(walker.current, "C:\\");
+  EXPECT_EQ(walker.active, 7);
+  TreeReset(walker);
+  EXPECT_EQ(walker.active, 0);
+  TreeNext(walker);  // no walk in progress
+  EXPECT_EQ(walker.current, "");
+}
+
+TEST_F(DirTreeTest, ShortMemoryLeavesDirectoriesOut) {
+  platform::ScopedMemoryBudget budget(1200);  // room for one slot above the insert reserve
+  const Paths seen = WalkAll();
+  EXPECT_EQ(seen, Paths{"C:\\"});
+}
+
+TEST_F(DirTreeTest, WalkStaysOnOneFileSystem) {
+  drive_.MakeDir("mnt");
+  if (mount("zamp-test", drive_.Host("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "no right to mount a tmpfs here";
+  }
+  drive_.MakeDir("mnt/inside");
+  const Paths seen = WalkAll();
+  umount2(drive_.Host("mnt").c_str(), MNT_DETACH);
+  for (const std::string& p : seen) EXPECT_EQ(p.find("MNT"), std::string::npos) << p;
+  EXPECT_EQ(seen.size(), 7u);
+}
+
+TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
+  drive_.MakeFile("work/here.txt");
+  drive_.MakeFile("bin/onpath.exe");
+  drive_.MakeFile("a/b/c/found.txt");
+  drive_.MakeFile("a/b/twice.txt");
+  drive_.MakeFile("b/twice.txt");
+  drive_.MakeFile(".git/objects/secret.txt");
+  drive_.MakeFile("x$$FM$$y/secret.txt");
+  ScopedPath path(drive_.Host("bin"));
+  struct Row {
+    const char* name;
+    const char* found;
+  };
+  const Row rows[] = {
+      {"here.txt", "C:\\WORK\\HERE.TXT"},
+      {"C:\\A\\B\\C\\FOUND.TXT", "C:\\A\\B\\C\\FOUND.TXT"},
+      {"ONPATH.EXE", "C:\\BIN\\ONPATH.EXE"},
+      {"FOUND.TXT", "C:\\A\\B\\C\\FOUND.TXT"},
+      {"TWICE.TXT", "C:\\A\\B\\TWICE.TXT"},  // the first directory in path order
+      {"*.TXT", "C:\\WORK\\*.TXT"},         // a mask that matches is its own result
+      {"SECRET.TXT", ""},                   // only in skipped directories
+      {"NOWHERE.TXT", ""},
+      {"", ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(LocateFile(row.name), row.found) << row.name;
+}
+
+TEST_F(DirTreeTest, LocateBesideProgramLooksHereBesideTheProgramThenOnPath) {
+  drive_.MakeFile("prog/newfor.311");
+  drive_.MakeFile("work/local.txt");
+  drive_.MakeFile("bin/tool.exe");
+  drive_.MakeDir("work/adir");
+  ScopedPath path(drive_.Host("bin"));
+  platform::SetProgramPath("C:\\PROG\\ZAMP9502.EXE");
+  struct Row {
+    const char* name;
+    bool result;
+    const char* path;
+  };
+  const Row rows[] = {
+      {"local.txt", true, "C:\\WORK\\LOCAL.TXT"},
+      {"NEWFOR.311", true, "C:\\PROG\\NEWFOR.311"},
+      {"TOOL.EXE", true, "C:\\BIN\\TOOL.EXE"},
+      {"ADIR", false, "ADIR"},  // a directory is no file
+      {"missing.txt", false, "missing.txt"},
+      {"", false, ""},
+  };
+  for (const Row& row : rows) {
+    std::string found = "unchanged";
+    EXPECT_EQ(LocateBesideProgram(row.name, found), row.result) << row.name;
+    EXPECT_EQ(found, row.path) << row.name;
+  }
+  platform::SetProgramPath(std::nullopt);
+}
+
+}  // namespace
+}  // namespace zamp::util

@@ -1,0 +1,102 @@
+#include "util/file_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/temp_drive.h"
+
+namespace zamp::util {
+namespace {
+
+class FileChecksTest : public ::testing::Test {
+ protected:
+  FileChecksTest() {
+    drive_.MakeFile("foo/korvel.ini", "12345678");
+    drive_.MakeFile("foo/.hidden", "abc");
+    drive_.MakeDir("foo/sub");
+  }
+  zamp::testing::TempDrive drive_;
+};
+
+TEST_F(FileChecksTest, ExistenceTests) {
+  using Check = bool (*)(std::string_view);
+  struct Row {
+    const char* op;
+    Check fn;
+    std::string in;
+    bool out;
+  };
+  const Row rows[] = {
+      {"IsPlainFile", IsPlainFile, "C:\\FOO\\KORVEL.INI", true},
+      {"IsPlainFile", IsPlainFile, "c:/foo/korvel.ini", true},
+      {"IsPlainFile", IsPlainFile, "C:\\FOO\\SUB", false},
+      {"IsPlainFile", IsPlainFile, "C:\\FOO\\NONE.INI", false},
+      {"IsPlainFile", IsPlainFile, "C:\\FOO\\*.INI", false},
+      {"IsPlainFile", IsPlainFile, "", false},
+      {"IsDirectory", IsDirectory, "C:\\FOO\\X.INI", true},  // tests C:\FOO
+      {"IsDirectory", IsDirectory, "c:\\foo", true},
+      {"IsDirectory", IsDirectory, "C:\\FOO\\SUB\\", true},
+      {"IsDirectory", IsDirectory, "C:\\NOPE\\X.INI", false},
+      {"IsDirectory", IsDirectory, "C:\\FOO\\KORVEL", false},  // a file, not a directory
+      {"IsDirectory", IsDirectory, "X.INI", false},
+      {"IsDirectory", IsDirectory, "C:", true},
+      {"IsDirectory", IsDirectory, "C:\\", true},
+      {"IsDirectory", IsDirectory, "c", true},
+      {"IsDirectory", IsDirectory, "A:", true},  // not above the highest drive
+      {"IsDirectory", IsDirectory, "D:\\", false},
+      {"PathIsDirectory", PathIsDirectory, "C:\\FOO\\", true},
+      {"PathIsDirectory", PathIsDirectory, "C:\\FOO\\SUB", true},
+      {"PathIsDirectory", PathIsDirectory, "C:\\FOO\\KORVEL.INI", false},
+      {"PathIsDirectory", PathIsDirectory, "C:\\FOO\\X.INI", false},
+      {"PathIsDirectory", PathIsDirectory, "C:\\", true},
+      {"PathIsDirectory", PathIsDirectory, "A:\\", false},  // no such drive
+      {"PathIsDirectory", PathIsDirectory, "D:", false},
+      {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\*.INI", true},
+      {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\*.ZMP", false},
+      {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\SUB", true},  // every attribute
+      {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\.HIDDEN", true},
+      {"AnyFileMatches", AnyFileMatches, "C:\\NOPE\\*.*", false},
+      {"AnyFileMatches", AnyFileMatches, "", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.fn(row.in), row.out) << row.op << "(" << row.in << ")";
+}
+
+TEST_F(FileChecksTest, SizesAndDrives) {
+  EXPECT_EQ(FileSizeOf("C:\\FOO\\KORVEL.INI"), 8u);
+  EXPECT_EQ(FileSizeOf("C:\\FOO\\*.*"), 3u);  // the first entry found: .hidden
+  EXPECT_EQ(FileSizeOf("C:\\FOO\\NONE"), 0u);
+  EXPECT_EQ(FileSizeOf(""), 0u);
+  EXPECT_EQ(HighestDrive(), 'C');
+  EXPECT_TRUE(DriveIsValid('C'));
+  EXPECT_FALSE(DriveIsValid('A'));
+  EXPECT_FALSE(DriveIsValid('D'));
+  EXPECT_FALSE(DriveIsValid('c'));  // the letter must be upper case
+}
+
+TEST_F(FileChecksTest, RemoveFileErasesOnlyTheFileNamed) {
+  drive_.MakeFile("foo/a.txt");
+  drive_.MakeFile("foo/b.txt");
+  EXPECT_FALSE(RemoveFile("C:\\FOO\\*.TXT"));
+  EXPECT_FALSE(RemoveFile("C:\\FOO\\SUB"));
+  EXPECT_FALSE(RemoveFile("C:\\FOO\\NONE.TXT"));
+  EXPECT_FALSE(RemoveFile(""));
+  EXPECT_TRUE(drive_.Exists("foo/a.txt"));
+  EXPECT_TRUE(drive_.Exists("foo/b.txt"));
+  EXPECT_TRUE(drive_.Exists("foo/sub"));
+
+  // A name over 79 characters whose first 79 name an existing file.
+  const std::string long_dir = "foo/" + std::string(67, 'd');
+  drive_.MakeFile(long_dir + "/abcd");
+  const std::string dos = "C:\\FOO\\" + std::string(67, 'D') + "\\ABCDE";
+  ASSERT_EQ(dos.size(), 80u);
+  EXPECT_FALSE(RemoveFile(dos));
+  EXPECT_TRUE(drive_.Exists(long_dir + "/abcd"));
+
+  EXPECT_TRUE(RemoveFile("c:\\foo\\a.txt"));
+  EXPECT_FALSE(drive_.Exists("foo/a.txt"));
+  EXPECT_TRUE(drive_.Exists("foo/b.txt"));
+}
+
+}  // namespace
+}  // namespace zamp::util
