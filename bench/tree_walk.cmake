@@ -1,0 +1,4 @@
+# The directory-tree walk over a generated tree (scripts/bench-tree-walk.sh).
+add_executable(tree_walk_bench ${CMAKE_CURRENT_SOURCE_DIR}/tree_walk_bench.cpp)
+target_link_libraries(tree_walk_bench PRIVATE zamp_util benchmark::benchmark)
+zamp_set_warnings(tree_walk_bench)
