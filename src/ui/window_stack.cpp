@@ -64,9 +64,12 @@ void MakeCurrent(const WindowRecord& w) {
   platform::SetWindow(r.left, r.top, r.right, r.bottom);
 }
 
+// The cursor goes to row 1, column 1 of the new current window, so that text
+// output starts inside the box (at the screen's corner it would land outside
+// the window and outside every saved area).
 void FinishOpening(std::uint16_t shape) {
   MakeCurrent(Top());
-  platform::CursorToAbsolute(1, 1);
+  platform::CursorToAbsolute(platform::WindowLeft, platform::WindowTop);
   SetCursorShape(shape);
 }
 
