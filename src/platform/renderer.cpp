@@ -81,7 +81,11 @@ void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
     CursorPosition(top, 1, pending_);
     for (int i = 0; i < lines; ++i) pending_ += "\x1bM";
   }
-  pending_ += "\x1b[r";
+  // The region back to the whole terminal, spelt out: some emulators read a
+  // bare "CSI r" as "top 0, bottom unchanged".
+  pending_ += "\x1b[1;";
+  AppendNumber(pending_, term_rows_);
+  pending_ += 'r';
   row_ = col_ = 0;
 
   const auto w = static_cast<std::size_t>(shadow_columns_);
@@ -197,7 +201,7 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
     clear_needed_ = true;
   }
   if (clear_needed_) {
-    out += "\x1b[0m\x1b[2J";
+    out += "\x1b[0m\x1b[?7l\x1b[2J";  // auto-wrap off: the last column never scrolls
     std::fill(shadow_.begin(), shadow_.end(), kUnknown);
     row_ = col_ = 0;
     pen_known_ = false;

@@ -1,0 +1,245 @@
+#include "platform/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/screen_backend.h"
+#include "platform/video.h"
+
+namespace zamp::platform {
+namespace {
+
+int Swap02(int c) { return (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2); }
+
+FrameState StateNow() {
+  FrameState state;
+  std::uint16_t position = 0, shape = 0;
+  GetCursor(position, shape);
+  state.columns = ScreenColumns;
+  state.rows = ScreenRows;
+  state.cursor_row = (position >> 8) + 1;
+  state.cursor_col = (position & 0xFF) + 1;
+  state.cursor_visible = (shape & kCursorHidden) == 0;
+  state.blink = BlinkBit() != 0;
+  return state;
+}
+
+// What a terminal must show for one cell: "<code point> <fg> <bg> <flags>",
+// the line format of pyte_screen.py.
+std::string ExpectedCell(std::uint8_t ch, std::uint8_t attr, bool blink, const RenderOptions& options) {
+  const int fg = attr & 15;
+  const int bg = (attr >> 4) & 7;
+  const bool bit7 = (attr & 0x80) != 0;
+  std::ostringstream out;
+  if (options.colour) {
+    const int back = Swap02(bg) + (bit7 && !blink ? 8 : 0);
+    const std::string flags = bit7 && blink ? "b" : "";
+    const char32_t u = options.utf8 ? Cp437ToUnicode(ch) : static_cast<char32_t>(Cp437ToAscii(ch));
+    out << static_cast<unsigned>(u) << ' ' << Swap02(fg & 7) + (fg & 8) << ' ' << back << ' '
+        << (flags.empty() ? "-" : flags);
+    return out.str();
+  }
+  std::string flags;
+  bool shown = true;
+  if (bg == 7 && (fg & 7) == 0) {
+    if (bit7 && blink) flags += "b";
+    flags += "r";
+  } else if ((fg & 7) == 0 && bg == 0) {
+    shown = false;
+  } else {
+    if (bit7 && blink) flags += "b";
+    if ((fg & 7) == 1 && bg == 0) flags += "u";
+    if (fg & 8) flags += "i";
+  }
+  const char32_t u = !shown ? U' ' : options.utf8 ? Cp437ToUnicode(ch) : static_cast<char32_t>(Cp437ToAscii(ch));
+  out << static_cast<unsigned>(u) << " -1 -1 " << (flags.empty() ? "-" : flags);
+  return out.str();
+}
+
+std::vector<std::string> ExpectedScreen(const RenderOptions& options) {
+  std::vector<std::string> cells;
+  const std::uint8_t* v = VideoMemory();
+  for (int i = 0; i < ScreenRows * ScreenColumns; ++i)
+    cells.push_back(ExpectedCell(v[i * 2], v[i * 2 + 1], BlinkBit() != 0, options));
+  return cells;
+}
+
+// Random drawing of the kinds the program does: texts, fills, attribute
+// changes, scrolls of whole rows and of part rows, cursor and blink changes.
+void RandomStep(std::mt19937& random, Renderer& renderer) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const int kind = pick(0, 9);
+  const int row = pick(1, 25), col = pick(1, 80);
+  const auto attr = static_cast<std::uint8_t>(pick(0, 255));
+  if (kind <= 3) {
+    std::string text;
+    for (int n = pick(1, 30); n > 0; --n) text += static_cast<char>(pick(0, 255));
+    WriteCells(text, row, col, attr);
+  } else if (kind == 4) {
+    SetCellColours(pick(1, 200), row, col, attr);
+  } else if (kind == 5 || kind == 6) {
+    const int top = pick(1, 24), bottom = pick(top + 1, 25), lines = pick(1, 3);
+    if (kind == 5) {
+      ScrollWindowUp(top, 1, bottom, 80, lines, attr);
+      renderer.Scrolled(top, bottom, lines, true);
+    } else {
+      ScrollWindowDown(top, 1, bottom, 80, lines, attr);
+      renderer.Scrolled(top, bottom, lines, false);
+    }
+  } else if (kind == 7) {
+    ScrollWindowUp(row, col, std::min(row + 5, 25), std::min(col + 20, 80), 1, attr);
+  } else if (kind == 8) {
+    CursorToAbsolute(col, row);
+    if (pick(0, 1)) NormalCursor(); else HiddenCursor();
+  } else {
+    SetBlink(pick(0, 3) != 0);
+  }
+}
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// Feeds the frames through pyte, an independent terminal emulator, and
+// checks after each frame that the terminal shows exactly the cell screen.
+void CheckAgainstEmulator(const RenderOptions& options, unsigned seed, int frames, int terminal_columns,
+                          int terminal_rows) {
+  StartHeadless({80, 25, options.colour, false});
+  Renderer renderer;
+  renderer.SetOptions(options);
+  renderer.Resize(terminal_columns, terminal_rows);
+  std::mt19937 random(seed);
+  std::string stream;
+  std::vector<std::vector<std::string>> expected;
+  std::vector<FrameState> states;
+  for (int f = 0; f < frames; ++f) {
+    const int steps = f == 0 ? 200 : std::uniform_int_distribution<int>(1, 12)(random);
+    for (int s = 0; s < steps; ++s) RandomStep(random, renderer);
+    const std::string out = renderer.Frame(VideoMemory(), StateNow());
+    for (char c : out) {
+      const auto b = static_cast<unsigned char>(c);
+      ASSERT_TRUE(b >= 0x20 || b == 0x1B || b == '\r' || b == '\n' || b == '\a') << "control byte " << int(b);
+      ASSERT_NE(b, 0x7F);
+    }
+    stream += std::to_string(out.size()) + "\n" + out;
+    expected.push_back(ExpectedScreen(options));
+    states.push_back(StateNow());
+  }
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("zamp_render_" + std::to_string(seed) + "_" + std::to_string(getpid()) + ".bin");
+  {
+    std::ofstream(file, std::ios::binary) << stream;
+  }
+  const std::string script = (std::filesystem::path(__FILE__).parent_path() / "pyte_screen.py").string();
+  std::istringstream shown(Run("/usr/bin/python3 " + script + " " + file.string() + " " +
+                               std::to_string(terminal_columns) + " " + std::to_string(terminal_rows) +
+                               (options.colour ? " colour" : "")));
+  std::filesystem::remove(file);
+  std::string line;
+  int mismatches = 0;
+  for (int f = 0; f < frames; ++f) {
+    ASSERT_TRUE(std::getline(shown, line)) << "pyte gave no frame " << f << " (is python3-pyte installed?)";
+    const FrameState& st = states[static_cast<std::size_t>(f)];
+    if (st.cursor_visible) {
+      EXPECT_EQ(line, "frame " + std::to_string(f) + " cursor " + std::to_string(st.cursor_row) + " " +
+                          std::to_string(st.cursor_col) + " shown");
+    } else {
+      EXPECT_NE(line.find("hidden"), std::string::npos) << line;
+    }
+    for (int r = 1; r <= terminal_rows; ++r) {
+      for (int c = 1; c <= terminal_columns; ++c) {
+        ASSERT_TRUE(std::getline(shown, line));
+        if (r > 25 || c > 80) {  // beside the screen the terminal stays blank
+          if (line.rfind("32 ", 0) != 0 && mismatches++ < 5) ADD_FAILURE() << "frame " << f << " outside cell " << r << "," << c << ": " << line;
+          continue;
+        }
+        const std::string& want = expected[static_cast<std::size_t>(f)][static_cast<std::size_t>((r - 1) * 80 + c - 1)];
+        if (line != want && mismatches++ < 5)
+          ADD_FAILURE() << "seed " << seed << " frame " << f << " cell " << r << "," << c << ": terminal shows "
+                        << line << ", the screen holds " << want;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(RendererTest, EmulatorRebuildsTheColourScreen) {
+  CheckAgainstEmulator({true, true}, 1, 40, 80, 25);
+  CheckAgainstEmulator({true, true}, 2, 40, 80, 25);
+}
+
+TEST(RendererTest, EmulatorRebuildsTheScreenOnALargerTerminal) { CheckAgainstEmulator({true, true}, 3, 20, 90, 30); }
+
+TEST(RendererTest, EmulatorRebuildsTheMonochromeAsciiScreen) { CheckAgainstEmulator({false, false}, 4, 25, 80, 25); }
+
+// The renderer's figures, measured on its own output.
+class RendererBytesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartHeadless();
+    renderer_.Resize(80, 25);
+    Fill();
+    full_ = renderer_.Frame(VideoMemory(), StateNow()).size();
+  }
+  // Text on every row, as a viewer page: 78 characters in a frame.
+  void Fill() {
+    for (int r = 1; r <= 25; ++r) {
+      std::string text = "\xBA";
+      for (int c = 0; c < 78; ++c) text += static_cast<char>('a' + (r * 7 + c) % 26);
+      WriteCells(text + "\xBA", r, 1, static_cast<std::uint8_t>(r == 1 ? 0x70 : 0x1F));
+    }
+  }
+  Renderer renderer_;
+  std::size_t full_ = 0;
+};
+
+TEST_F(RendererBytesTest, NothingChangedSendsNothing) {
+  EXPECT_GT(full_, 2000u);
+  EXPECT_EQ(renderer_.Frame(VideoMemory(), StateNow()), "");
+}
+
+TEST_F(RendererBytesTest, OneRowSendsAtMostATenthOfAFullRedraw) {
+  std::string text(78, 'Z');
+  WriteCells(text, 12, 2, 0x1F);
+  const std::size_t row = renderer_.Frame(VideoMemory(), StateNow()).size();
+  EXPECT_LE(row * 10, full_) << row << " bytes for a row, " << full_ << " for the screen";
+}
+
+TEST_F(RendererBytesTest, ScrollOfAFullWidthWindowSendsOneNewRow) {
+  ScrollWindowUp(2, 1, 24, 80, 1, 0x1F);
+  renderer_.Scrolled(2, 24, 1, true);
+  WriteCells("\xBA" + std::string(78, 'n') + "\xBA", 24, 1, 0x1F);
+  const std::string out = renderer_.Frame(VideoMemory(), StateNow());
+  EXPECT_LE(out.size(), 160u) << out.size();
+  EXPECT_EQ(renderer_.Frame(VideoMemory(), StateNow()), "");
+}
+
+TEST(RendererSizeTest, TooSmallTerminalGetsOneLineRequest) {
+  StartHeadless();
+  Renderer renderer;
+  renderer.Resize(70, 20);
+  const std::string out = renderer.Frame(VideoMemory(), StateNow());
+  EXPECT_NE(out.find(EnlargeRequest(80, 25).substr(0, 69)), std::string::npos);
+  EXPECT_EQ(renderer.Frame(VideoMemory(), StateNow()), "");  // said once
+  renderer.Resize(80, 25);
+  EXPECT_GT(renderer.Frame(VideoMemory(), StateNow()).size(), 2000u);  // then all is painted
+}
+
+}  // namespace
+}  // namespace zamp::platform
