@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "golden_screen.h"
 #include "headless_screen.h"
@@ -139,8 +141,10 @@ TEST_F(WindowStackTest, ClosingRestoresEverySavedCell) {
   struct Place {
     int top, left, height, width;
   };
+  // The last two cross the screen's right and bottom edges: drawing and
+  // saving are cut there.
   const Place places[] = {{6, 20, 8, 30}, {2, 1, 5, 12}, {3, 2, 6, 10}, {10, 69, 6, 12},
-                          {20, 60, 6, 21}, {1, 1, 25, 80}};
+                          {20, 60, 6, 21}, {1, 1, 25, 80}, {5, 70, 6, 20}, {22, 10, 8, 20}};
   const int effects[] = {20, 21, 22, 23, 24, 25, 26, 27};
   const int shadows[] = {0, 11, 12, 13, 14, 15, 16, 17, 18, 19};
   for (const Place& p : places) {
@@ -149,8 +153,12 @@ TEST_F(WindowStackTest, ClosingRestoresEverySavedCell) {
         FillWithPattern();
         const auto before = Cells();
         OpenWindow(p.top, p.left, p.height, p.width, 0x1F, 0x1E, 4, shadow, effect);
-        platform::WriteText("text written into the window meanwhile, long enough to wrap");
-        WriteAt(p.top, p.left, 0x4F, std::string(static_cast<std::size_t>(p.width), '#'));
+        const bool on_screen = p.left + p.width - 1 <= 80 && p.top + p.height - 1 <= 25;
+        if (on_screen) {
+          platform::WriteText("text written into the window meanwhile, long enough to wrap");
+        }
+        WriteAt(p.top, p.left, 0x4F,
+                std::string(static_cast<std::size_t>(std::min(p.width, 81 - p.left)), '#'));
         CloseWindow();
         ASSERT_EQ(FirstDifference(before, Cells()), "same") << "window at " << p.top << "," << p.left << " size "
                                    << p.height << "x" << p.width << " effect " << effect
@@ -226,6 +234,8 @@ TEST_F(WindowStackTest, ThirtyWindowsOpenAndTheThirtyFirstIsRefused) {
   platform::TakeSpeakerEvents();
   OpenWindow(10, 10, 5, 5, 0x4F, 0x4F, 2, 12, kEffectNone);
   EXPECT_EQ(TopIndex(), kMaxWindows);
+  const platform::SpeakerEvent bell{0, 0, true};
+  EXPECT_EQ(platform::TakeSpeakerEvents(), (std::vector<platform::SpeakerEvent>{bell, bell}));
   EXPECT_EQ(WindowAt(kMaxWindows).top, top.top);
   EXPECT_EQ(WindowAt(kMaxWindows).left, top.left);
   OpenDoubleBox(1, 1, 25, 80, 25, 0x1F, kNoShadow, kEffectNone);
