@@ -192,6 +192,7 @@ void OpenRaisedWindow(int top, int left, int height, int width, Attr fill_colour
   DrawEdgedBox(w.top, w.left, w.height, w.width, fill_colour, style, kEffectNone, edge);
   Top().style = Byte(style);
   MakeCurrent(Top());
+  platform::CursorToAbsolute(platform::WindowLeft, platform::WindowTop);
   platform::FlushScreen();
 }
 

@@ -192,6 +192,8 @@ TEST_F(WindowStackTest, RaisedWindowsWithBothEdges) {
   EXPECT_EQ(platform::WindowTop, 4);
   EXPECT_EQ(platform::WindowRight, 68);
   EXPECT_EQ(platform::WindowBottom, 9);
+  EXPECT_EQ(platform::CursorColumn(), 1);
+  EXPECT_EQ(platform::CursorRow(), 1);
   EXPECT_SCREEN_GOLDEN("raised_windows");
 }
 
