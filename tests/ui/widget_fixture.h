@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bios_keyboard.h"
@@ -84,7 +86,11 @@ inline Snapshot TakeSnapshot() {
 // fault of the test or the widget; it stops the run instead of hanging.
 class KeyScript {
  public:
-  explicit KeyScript(std::initializer_list<KeyCode> keys) : keys_(keys) {
+  // on_wait(i), when given, runs each time the widget waits for key i,
+  // before the key is given (to compare the screen with a golden file).
+  explicit KeyScript(std::initializer_list<KeyCode> keys,
+                     std::function<void(std::size_t)> on_wait = nullptr)
+      : keys_(keys), on_wait_(std::move(on_wait)) {
     current_ = this;
     platform::SetIdleHook(&KeyScript::Hook);
   }
@@ -106,11 +112,13 @@ class KeyScript {
       std::abort();
     }
     s.snapshots_.push_back(TakeSnapshot());
+    if (s.on_wait_) s.on_wait_(s.next_);
     platform::InjectKey(KeyWordOf(s.keys_[s.next_++]));
   }
 
   static inline KeyScript* current_ = nullptr;
   std::vector<KeyCode> keys_;
+  std::function<void(std::size_t)> on_wait_;
   std::size_t next_ = 0;
   std::vector<Snapshot> snapshots_;
 };
