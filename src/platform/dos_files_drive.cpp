@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <unordered_map>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -20,12 +22,67 @@ namespace {
 std::string g_root;  // host directory of C:, "" for "/"
 std::optional<std::string> g_program_path;
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (detail::UpperAscii(a[i]) != detail::UpperAscii(b[i])) return false;
+// The names of one host directory by their upper case, each with its first
+// spelling in byte order, as read when the directory had the time stamp and
+// identity kept here. Looking a name up then costs a stat instead of reading
+// the whole directory. Every change to the directory's names gives it a new
+// time stamp, but stamps are coarse: names are only kept for a directory
+// whose last change lies seconds before the reading, so any later change is
+// bound to show as a different stamp.
+struct DirectoryNames {
+  struct timespec mtime {};
+  struct timespec ctime {};
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::unordered_map<std::string, std::string> spelling;
+};
+
+constexpr std::size_t kMaxCachedNames = 65536;  // names kept over all directories
+constexpr time_t kSettledSeconds = 2;  // age of a directory's last change before its names are kept
+std::unordered_map<std::string, DirectoryNames> g_names;
+std::size_t g_cached_names = 0;
+
+bool SameStamp(const DirectoryNames& names, const struct stat& st) {
+  return names.device == st.st_dev && names.inode == st.st_ino &&
+         names.mtime.tv_sec == st.st_mtim.tv_sec && names.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+         names.ctime.tv_sec == st.st_ctim.tv_sec && names.ctime.tv_nsec == st.st_ctim.tv_nsec;
+}
+
+// Reads the directory and keeps its names (when there is room for them).
+std::string ScanSpelling(const std::string& dir, const struct stat& dir_st,
+                         const std::string& upper_name) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
+  if (d == nullptr) return {};
+  DirectoryNames names;
+  names.mtime = dir_st.st_mtim;
+  names.ctime = dir_st.st_ctim;
+  names.device = dir_st.st_dev;
+  names.inode = dir_st.st_ino;
+  while (const dirent* e = readdir(d)) {
+    const std::string entry(e->d_name);
+    if (entry == "." || entry == "..") continue;
+    auto [it, added] = names.spelling.try_emplace(detail::UpperAscii(entry), entry);
+    if (!added && entry < it->second) it->second = entry;
   }
-  return true;
+  closedir(d);
+  const auto found = names.spelling.find(upper_name);
+  std::string best = found == names.spelling.end() ? std::string() : found->second;
+  if (g_cached_names + names.spelling.size() > kMaxCachedNames) {
+    g_names.clear();
+    g_cached_names = 0;
+  }
+  if (auto old = g_names.find(dir); old != g_names.end()) {
+    g_cached_names -= old->second.spelling.size();
+    g_names.erase(old);
+  }
+  const bool settled = dir_st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec;
+  if (settled && names.spelling.size() <= kMaxCachedNames) {
+    g_cached_names += names.spelling.size();
+    g_names.emplace(dir, std::move(names));
+  }
+  return best;
 }
 
 // The on-disk spelling of `name` inside the host directory `dir`: the name
@@ -35,16 +92,15 @@ std::string FindSpelling(const std::string& dir, const std::string& name) {
   struct stat st {};
   const std::string exact = dir + "/" + name;
   if (lstat(exact.c_str(), &st) == 0) return name;
-  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
-  if (d == nullptr) return {};
-  std::string best;
-  while (const dirent* e = readdir(d)) {
-    const std::string_view entry(e->d_name);
-    if (entry == "." || entry == "..") continue;
-    if (SameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = std::string(entry);
+  struct stat dir_st {};
+  if (stat(dir.empty() ? "/" : dir.c_str(), &dir_st) != 0) return {};
+  const std::string upper = detail::UpperAscii(name);
+  if (const auto cached = g_names.find(dir);
+      cached != g_names.end() && SameStamp(cached->second, dir_st)) {
+    const auto hit = cached->second.spelling.find(upper);
+    return hit == cached->second.spelling.end() ? std::string() : hit->second;
   }
-  closedir(d);
-  return best;
+  return ScanSpelling(dir, dir_st, upper);
 }
 
 bool IsHostDirectory(const std::string& host) {
@@ -90,6 +146,8 @@ void SetDriveRoot(std::string_view host_root) {
   std::string root(host_root);
   while (!root.empty() && root.back() == '/') root.pop_back();
   g_root = root;
+  g_names.clear();
+  g_cached_names = 0;
 }
 
 const std::string& DriveRoot() { return g_root; }

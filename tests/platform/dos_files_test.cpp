@@ -59,6 +59,36 @@ TEST_F(DosFilesTest, LooksUpNamesCaseInsensitivelyExactMatchFirst) {
   EXPECT_TRUE(drive_.Exists("home/alice/NEW.ZMP"));
 }
 
+// Sets a directory's time stamp back, as if it had not changed lately (each
+// time to another moment).
+void AgeDirectory(const std::string& host) {
+  static int step = 0;
+  struct timespec times[2] {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = std::time(nullptr) - 3600 + ++step;
+  utimensat(AT_FDCWD, host.c_str(), times, 0);
+}
+
+TEST_F(DosFilesTest, LookupSeesEveryChangeOfTheDirectory) {
+  drive_.MakeDir("d");
+  const std::string d = drive_.root() + "/d";
+  for (const bool aged : {false, true}) {  // fresh directories are read each time, settled ones kept
+    std::filesystem::remove_all(d);
+    drive_.MakeDir("d");
+    if (aged) AgeDirectory(d);
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO") << aged;
+    drive_.MakeFile("d/foo");
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << aged;
+    if (aged) AgeDirectory(d);
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << aged;
+    drive_.MakeFile("d/FOo");
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOo") << aged;  // now first in byte order
+    if (aged) AgeDirectory(d);
+    std::filesystem::remove(d + "/FOo");
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << aged;
+  }
+}
+
 TEST_F(DosFilesTest, HandlesReadWriteSeekAndTruncate) {
   FileHandle h = kNoHandle;
   ASSERT_EQ(CreateFile("DATA.BIN", h), kDosOk);
