@@ -153,6 +153,8 @@ void SetDriveRoot(std::string_view host_root) {
 const std::string& DriveRoot() { return g_root; }
 
 std::uint16_t HostPathOf(std::string_view dos_path, std::string& host_path) {
+  // A character 0 would end the host name early and name another file.
+  if (dos_path.find('\0') != std::string_view::npos) return RecordError(kDosPathNotFound);
   const std::string full = detail::ExpandPathWhole(dos_path);
   if (full.size() < 3 || full[0] != 'C') return RecordError(kDosInvalidDrive);
   std::string host = g_root;

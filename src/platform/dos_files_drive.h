@@ -28,8 +28,8 @@ const std::string& DriveRoot();
 
 // The host path of a DOS path (either slash, relative paths taken from the
 // current directory, "." and ".." resolved). Status 0, or 3 when a directory
-// on the way does not exist or is not a directory, 15 for a drive other than
-// C. The last name need not exist: it is looked up if present, kept as
+// on the way does not exist or is not a directory (also for a name holding a
+// character 0), 15 for a drive other than C. The last name need not exist: it is looked up if present, kept as
 // spelled otherwise.
 std::uint16_t HostPathOf(std::string_view dos_path, std::string& host_path);
 

@@ -21,6 +21,13 @@ class DosFilesTest : public ::testing::Test {
   zamp::testing::TempDrive drive_;
 };
 
+// A DOS path for a failure message, character 0 written as "\0".
+std::string Shown(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return out;
+}
+
 std::string HostOf(std::string_view dos) {
   std::string host;
   const std::uint16_t rc = HostPathOf(dos, host);
@@ -36,7 +43,7 @@ TEST_F(DosFilesTest, LooksUpNamesCaseInsensitivelyExactMatchFirst) {
   drive_.MakeFile("plain");
   const std::string r = drive_.root();
   struct Row {
-    const char* dos;
+    std::string dos;
     std::string host;
   };
   const Row rows[] = {
@@ -50,8 +57,9 @@ TEST_F(DosFilesTest, LooksUpNamesCaseInsensitivelyExactMatchFirst) {
       {"C:\\HOME\\BOB\\X", "error 3"},
       {"C:\\PLAIN\\X", "error 3"},  // a name inside a file
       {"D:\\X", "error 15"},
+      {std::string("C:\\PLAIN\0X", 10), "error 3"},  // never the host file "plain"
   };
-  for (const Row& row : rows) EXPECT_EQ(HostOf(row.dos), row.host) << row.dos;
+  for (const Row& row : rows) EXPECT_EQ(HostOf(row.dos), row.host) << Shown(row.dos);
 
   FileHandle h = kNoHandle;
   ASSERT_EQ(CreateFile("C:\\HOME\\ALICE\\new.zmp", h), kDosOk);
