@@ -1,8 +1,10 @@
 #pragma once
 // In-memory block sources and sinks for driving the codec in tests.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "archive/block_io.h"
@@ -33,7 +35,7 @@ class BytesSource : public BlockSource {
 class BytesSink : public BlockSink {
  public:
   // A sink that accepts `limit` bytes and then reports a short write.
-  explicit BytesSink(std::size_t limit = SIZE_MAX) : limit_(limit) {}
+  explicit BytesSink(std::size_t limit = static_cast<std::size_t>(-1)) : limit_(limit) {}
   Status Write(const std::uint8_t* block, std::size_t size) override {
     blocks.push_back(size);
     const std::size_t take = std::min(size, limit_ - data.size());

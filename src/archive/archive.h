@@ -1,0 +1,79 @@
+#pragma once
+// The archive module: the one *.ZMP archive it works on at a time, and the
+// operations that open, create, extract from, add to and delete from it.
+//
+// Every operation reports through ArchiveStatus (status.h codes) and never
+// stops the program. Callers open the archive before ExtractMember, AddFiles
+// and DeleteMembers and close it afterwards; ReadDirectory (member_list.h)
+// opens it itself. Adding and deleting never change an archive in place: a
+// new archive is written beside it and replaces it in one step, so the
+// archive's name always holds a complete archive, old or new.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "archive/masks.h"
+#include "archive/member_header.h"
+#include "archive/member_list.h"
+#include "archive/status.h"
+#include "archive/trailer.h"
+
+namespace zamp::archive {
+
+// The result of the last archive operation; 0 means success.
+extern Status ArchiveStatus;
+
+// Receives the bytes that ExtractMember produces, block by block.
+using MemorySink = void (*)(const std::uint8_t* block, std::size_t length);
+// Fills the descriptive fields of every new member header (it may set any field).
+using HeaderFiller = void (*)(MemberHeader& header);
+
+// ArchiveOptions bits.
+inline constexpr std::uint16_t kStorePlainNames = 0x0100;  // members under their name without directory
+
+// Opens an existing archive for reading and writing and finds its first
+// member header (9965 when there is none in the first 2048 bytes).
+void OpenArchive(std::string_view name);
+// Makes a new archive (extension "LZH" added when the name has none) and
+// leaves it open; 9963 when a file of that name exists. The name shows up
+// only once the first AddFiles has written a complete archive with its
+// members and trailer; closing it before that leaves no file behind.
+void CreateArchive(std::string_view name);
+// Closes the archive if it is open; the close's result. ArchiveStatus is not changed.
+Status CloseArchive();
+// Whether an archive is open, and its name.
+bool ArchiveIsOpen();
+std::string_view ArchiveName();
+
+// The trailer of the open archive; `trailer` gets the defaults first and
+// keeps them on any failure (9965 when the banner lacks "MORVAK" or the file
+// is too short to hold a trailer).
+void ReadTrailer(ArchiveTrailer& trailer);
+// Writes the trailer after the EndMarker with Banner = ArchiveBanner, the
+// caller's Title and `member_count`, and cuts the file there.
+void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count);
+// The trailer an archive made by CreateArchive carries until the caller's
+// WriteTrailer (defaults unless set), so that a run stopped in between
+// leaves the category's title in place.
+void SetNewArchiveTrailer(const ArchiveTrailer& trailer);
+
+// The member's bytes to the memory sink; 19960 for an unknown method, 19962
+// when the CRC-16 of the bytes produced differs from the header's.
+void ExtractMember(const MemberEntry& entry);
+
+// Every file matching the masks becomes a member, replacing a member of the
+// same name; members stay in ascending name order when they were.
+void AddFiles(const MaskList& masks);
+// AddFiles with a one-entry pattern mask made from `file_name` (8 when that
+// mask cannot be made).
+void AddFile(std::string_view file_name);
+// Removes every member whose name matches a mask.
+void DeleteMembers(const MaskList& masks);
+
+void SetMemorySink(MemorySink sink);
+void SetHeaderFiller(HeaderFiller filler);
+void SetArchiveOption(std::uint16_t bit);
+void ClearArchiveOption(std::uint16_t bit);
+bool TestArchiveOption(std::uint16_t bit);
+
+}  // namespace zamp::archive

@@ -1,0 +1,262 @@
+// Module state, the header walk, open, create, close and the trailer.
+#include "archive/archive_module.h"
+
+#include <algorithm>
+#include <array>
+
+#include "archive/le_bytes.h"
+
+#include "platform/dos_path.h"
+#include "util/paths.h"
+
+namespace zamp::archive {
+
+namespace L = header_layout;
+using platform::FileHandle;
+using platform::kNoHandle;
+
+Status ArchiveStatus = kOk;
+
+namespace {
+
+constexpr std::size_t kSearchSize = 2048;  // bytes searched for the first header
+
+ArchiveModule g_module;
+
+}  // namespace
+
+ArchiveModule& Module() { return g_module; }
+
+Status FileSource::Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) {
+  std::uint32_t done = 0;
+  const Status s = platform::ReadFile(file_, buffer, static_cast<std::uint32_t>(size), done);
+  got = done;
+  return s;
+}
+
+Status FileSink::Write(const std::uint8_t* block, std::size_t size) { return WriteAll(file_, block, size); }
+
+Status WriteAll(FileHandle file, const void* data, std::size_t size) {
+  std::uint32_t done = 0;
+  const Status s = platform::WriteFile(file, data, static_cast<std::uint32_t>(size), done);
+  if (s != kOk) return s;
+  return done == size ? kOk : kShortWrite;
+}
+
+Status ReadExactly(FileHandle file, void* data, std::size_t size) {
+  std::uint32_t done = 0;
+  const Status s = platform::ReadFile(file, data, static_cast<std::uint32_t>(size), done);
+  if (s != kOk) return s;
+  return done == size ? kOk : kShortRead;
+}
+
+HeaderAt ReadHeaderAt(FileHandle file, std::uint64_t pos, MemberHeader& header) {
+  HeaderAt at;
+  header = MemberHeader{};
+  // A position past 4 GB (sizes from a damaged header) lies past any file's end.
+  if (pos > 0xFFFFFFFFu) {
+    at.result = HeaderRead::kEnd;
+    return at;
+  }
+  at.header_pos = static_cast<std::uint32_t>(pos);
+  std::uint32_t where = 0;
+  at.status = platform::SeekFile(file, static_cast<std::int64_t>(pos), platform::SeekOrigin::kStart, where);
+  if (at.status != kOk) return at;
+
+  std::array<std::uint8_t, L::kReadSize> fixed{};
+  std::uint32_t got = 0;
+  at.status = platform::ReadFile(file, fixed.data(), L::kReadSize, got);
+  if (at.status != kOk) return at;
+  // Nothing left (no EndMarker before the file's end) or the EndMarker.
+  if (got == 0 || fixed[L::kHeaderSize] == kEndMarker) {
+    at.result = HeaderRead::kEnd;
+    return at;
+  }
+  std::copy(fixed.begin(), fixed.begin() + L::kFixedSize, header.fixed.begin());
+  const std::size_t n = fixed[L::kNameLength];
+  if (fixed[L::kMethod] != '-' || fixed[L::kMethodEnd] != '-' || n > L::kNameCapacity) {
+    // A name longer than the record's slot is no header this format can hold.
+    at.status = kBadFormat;
+    return at;
+  }
+  // Name and DataCrc; at the end of the file fewer bytes come, which the
+  // checksum then catches.
+  std::array<std::uint8_t, L::kNameCapacity + 2> rest{};
+  at.status = platform::ReadFile(file, rest.data(), static_cast<std::uint32_t>(n + 2), got);
+  if (at.status != kOk) return at;
+  std::array<std::uint8_t, MemberNameText::kRawSize> name_raw{};
+  name_raw[0] = static_cast<std::uint8_t>(n);
+  std::copy(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n), name_raw.begin() + 1);
+  header.name = MemberNameText::FromRaw(name_raw.data());
+  header.data_crc = Get16(rest.data() + n);
+  at.data_pos = static_cast<std::uint32_t>(pos + L::kReadSize + n + 2);
+  at.next = pos + L::kReadSize + n + 2 + header.PackedSize();
+  if (header.ComputeSum() != header.HeaderSum()) {
+    at.status = kBadFormat;
+    return at;
+  }
+  at.result = HeaderRead::kHeader;
+  return at;
+}
+
+Status FindFirstHeader(FileHandle file, std::uint32_t& offset) {
+  std::uint32_t where = 0;
+  Status s = platform::SeekFile(file, 0, platform::SeekOrigin::kStart, where);
+  if (s != kOk) return s;
+  std::array<std::uint8_t, kSearchSize> head{};
+  std::uint32_t m = 0;
+  s = platform::ReadFile(file, head.data(), kSearchSize, m);
+  if (s != kOk) return s;
+  // The method's "-z" and closing "-"; the header starts two bytes earlier.
+  // A match in the first two bytes would put it before the file's start.
+  for (std::uint32_t i = 0; i + 5 < m; ++i) {
+    if (head[i] == '-' && head[i + 1] == 'z' && head[i + 4] == '-') {
+      if (i < 2) return kNotAnArchive;
+      offset = i - 2;
+      return kOk;
+    }
+  }
+  return kNotAnArchive;
+}
+
+std::string TempName(std::string_view archive_name, int which) {
+  const platform::SplitParts parts = platform::SplitPath(archive_name);
+  return util::Cut(parts.dir + parts.name + (which == 1 ? ".)1(" : ".)2("), util::kMaxPath);
+}
+
+namespace {
+
+// Closes the archive; a new archive that never got its members leaves nothing behind.
+Status CloseModuleFile() {
+  ArchiveModule& m = Module();
+  if (m.file == kNoHandle) return kOk;
+  const Status s = platform::CloseFile(m.file);
+  m.file = kNoHandle;
+  if (m.new_archive) {
+    platform::EraseFile(TempName(m.name, 2));
+    m.new_archive = false;
+  }
+  return s;
+}
+
+}  // namespace
+
+void OpenArchive(std::string_view name) {
+  ArchiveModule& m = Module();
+  CloseModuleFile();
+  m.name = util::Cut(name, util::kMaxPath);
+  m.new_archive = false;
+  m.first_header = 0;
+  ArchiveStatus = platform::OpenFile(m.name, platform::OpenMode::kReadWrite, platform::ShareMode::kDenyNone, m.file);
+  if (ArchiveStatus != kOk) {
+    m.file = kNoHandle;
+    return;
+  }
+  ArchiveStatus = FindFirstHeader(m.file, m.first_header);
+  m.scan_pos = m.first_header;
+}
+
+void CreateArchive(std::string_view name) {
+  ArchiveModule& m = Module();
+  CloseModuleFile();
+  const std::string full = util::Cut(util::AddDefaultExtension(util::Cut(name, util::kMaxPath), "LZH"), util::kMaxPath);
+  FileHandle probe = kNoHandle;
+  if (platform::OpenFile(full, platform::OpenMode::kRead, platform::ShareMode::kDenyNone, probe) == kOk) {
+    platform::CloseFile(probe);
+    ArchiveStatus = kArchiveExists;
+    return;
+  }
+  m.name = full;
+  m.first_header = 0;
+  m.scan_pos = 0;
+  m.new_trailer = ArchiveTrailer::Defaults();
+  // The new archive is written under the second temporary name and appears
+  // under its own name only when complete (see rewrite.cpp). Leftovers of an
+  // interrupted run go first.
+  platform::EraseFile(TempName(full, 1));
+  platform::EraseFile(TempName(full, 2));
+  ArchiveStatus = platform::CreateNewFile(TempName(full, 2), m.file);
+  if (ArchiveStatus != kOk) {
+    m.file = kNoHandle;
+    return;
+  }
+  m.new_archive = true;
+}
+
+Status CloseArchive() { return CloseModuleFile(); }
+
+bool ArchiveIsOpen() { return Module().file != kNoHandle; }
+
+std::string_view ArchiveName() { return Module().name; }
+
+void SetNewArchiveTrailer(const ArchiveTrailer& trailer) { Module().new_trailer = trailer; }
+
+void ReadTrailer(ArchiveTrailer& trailer) {
+  trailer = ArchiveTrailer::Defaults();
+  ArchiveModule& m = Module();
+  if (m.file == kNoHandle) return;
+  std::uint32_t size = 0;
+  Status s = platform::FileSize(m.file, size);
+  if (s == kOk && size == 0) return;
+  ArchiveTrailer read;
+  if (s == kOk) {
+    // A file too short for a trailer has none.
+    if (size < trailer_layout::kSize) {
+      s = kNotAnArchive;
+    } else {
+      std::uint32_t where = 0;
+      s = platform::SeekFile(m.file, size - trailer_layout::kSize, platform::SeekOrigin::kStart, where);
+      if (s == kOk) s = ReadExactly(m.file, read.raw.data(), trailer_layout::kSize);
+      if (s == kOk && !read.HasBannerWord()) s = kNotAnArchive;
+    }
+  }
+  if (s != kOk) {
+    if (ArchiveStatus == kOk) ArchiveStatus = s;
+    return;
+  }
+  trailer = read;
+}
+
+void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {
+  ArchiveModule& m = Module();
+  if (m.file == kNoHandle) return;
+  std::uint32_t size = 0;
+  if (platform::FileSize(m.file, size) != kOk || size == 0) return;
+  // The EndMarker's position.
+  std::uint64_t pos = m.first_header;
+  for (;;) {
+    MemberHeader header;
+    const HeaderAt at = ReadHeaderAt(m.file, pos, header);
+    if (at.result == HeaderRead::kFailed) {
+      ArchiveStatus = at.status;
+      return;
+    }
+    if (at.result == HeaderRead::kEnd) break;
+    pos = at.next;
+  }
+  if (pos > 0xFFFFFFFFu - trailer_layout::kSize - 1) {
+    if (ArchiveStatus == kOk) ArchiveStatus = kBadFormat;
+    return;
+  }
+  ArchiveTrailer out = trailer;
+  out.SetBanner(BannerText(kArchiveBanner));
+  out.SetMemberCount(member_count);
+  // The marker byte is written too: an archive whose last member ran up to
+  // the end of the file gets its EndMarker here.
+  std::array<std::uint8_t, 1 + trailer_layout::kSize> block{};
+  block[0] = kEndMarker;
+  std::copy(out.raw.begin(), out.raw.end(), block.begin() + 1);
+  std::uint32_t where = 0;
+  Status s = platform::SeekFile(m.file, static_cast<std::int64_t>(pos), platform::SeekOrigin::kStart, where);
+  if (s == kOk) s = WriteAll(m.file, block.data(), block.size());
+  if (s == kOk) s = platform::TruncateFile(m.file);
+  if (s != kOk && ArchiveStatus == kOk) ArchiveStatus = s;
+}
+
+void SetMemorySink(MemorySink sink) { Module().sink = sink; }
+void SetHeaderFiller(HeaderFiller filler) { Module().filler = filler; }
+void SetArchiveOption(std::uint16_t bit) { Module().options = static_cast<std::uint16_t>(Module().options | bit); }
+void ClearArchiveOption(std::uint16_t bit) { Module().options = static_cast<std::uint16_t>(Module().options & ~bit); }
+bool TestArchiveOption(std::uint16_t bit) { return (Module().options & bit) != 0; }
+
+}  // namespace zamp::archive

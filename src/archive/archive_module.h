@@ -1,0 +1,78 @@
+#pragma once
+// The archive module's state and the header walk, shared by the operations'
+// source files. Not for use outside the archive subsystem.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/archive.h"
+#include "archive/lzhuf.h"
+#include "platform/dos_files.h"
+
+namespace zamp::archive {
+
+struct ArchiveModule {
+  platform::FileHandle file = platform::kNoHandle;  // the one open archive
+  std::string name;                                 // as opened or created, at most 79 characters
+  std::uint32_t first_header = 0;                   // offset of the first member header
+  std::uint64_t scan_pos = 0;                       // where the next header is read
+  bool new_archive = false;                         // made by CreateArchive, not yet written
+  std::uint16_t options = 0;
+  MemorySink sink = nullptr;
+  HeaderFiller filler = nullptr;
+  ArchiveTrailer new_trailer = ArchiveTrailer::Defaults();
+};
+
+ArchiveModule& Module();
+
+// What reading one header gave.
+enum class HeaderRead : std::uint8_t {
+  kHeader,  // a header; `data_pos` and the scan position are set
+  kEnd,     // the EndMarker, or the end of the file: no more members
+  kFailed,  // damaged or unreadable; the status says why
+};
+
+struct HeaderAt {
+  HeaderRead result = HeaderRead::kFailed;
+  Status status = kOk;
+  std::uint32_t header_pos = 0;
+  std::uint32_t data_pos = 0;
+  std::uint64_t next = 0;  // the following header's position
+};
+
+// Reads the member header at `pos` of `file` into `header` (a fresh record).
+HeaderAt ReadHeaderAt(platform::FileHandle file, std::uint64_t pos, MemberHeader& header);
+
+// The first-header search over the first 2048 bytes of `file`: the offset, or
+// status 9965.
+Status FindFirstHeader(platform::FileHandle file, std::uint32_t& offset);
+
+// The two temporary names of a rewrite: directory and name of the archive
+// with ".)1(" (the old archive) and ".)2(" (the new one).
+std::string TempName(std::string_view archive_name, int which);
+
+// Block adapters over open files. A short write is 101.
+class FileSource : public BlockSource {
+ public:
+  explicit FileSource(platform::FileHandle file) : file_(file) {}
+  Status Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) override;
+
+ private:
+  platform::FileHandle file_;
+};
+
+class FileSink : public BlockSink {
+ public:
+  explicit FileSink(platform::FileHandle file) : file_(file) {}
+  Status Write(const std::uint8_t* block, std::size_t size) override;
+
+ private:
+  platform::FileHandle file_;
+};
+
+// Writes all of `size` bytes (101 when the file takes fewer).
+Status WriteAll(platform::FileHandle file, const void* data, std::size_t size);
+// Reads exactly `size` bytes (100 when the file gives fewer).
+Status ReadExactly(platform::FileHandle file, void* data, std::size_t size);
+
+}  // namespace zamp::archive

@@ -1,0 +1,42 @@
+#pragma once
+// The crash-safe rewrite behind AddFiles and DeleteMembers.
+//
+// The archive keeps its name throughout. The first temporary name (.)1()
+// becomes a second link to the old archive, which is read through it; the
+// new archive is written under the second temporary name (.)2(), gets the
+// old archive's trailer after its EndMarker, is flushed to disk and is then
+// renamed over the archive in one step; last the first temporary name goes.
+// A process killed at any instant leaves the archive wholly old or wholly
+// new; whatever temporary files it left are erased by the next rewrite.
+//
+// An archive made by CreateArchive has no old file: its new file is already
+// open under the second temporary name and takes the archive's name (which
+// must still be free) only when it is complete.
+#include <string>
+
+#include "archive/archive_module.h"
+
+namespace zamp::archive {
+
+struct Rewrite {
+  platform::FileHandle old_file = platform::kNoHandle;  // read side (none for a new archive)
+  platform::FileHandle new_file = platform::kNoHandle;  // write side
+  std::string old_name;  // first temporary name
+  std::string new_name;  // second temporary name
+  bool fresh = false;    // the archive is new: no old file
+  CodecMemory memory;
+};
+
+// Closes the archive and sets up both sides. On failure ArchiveStatus holds
+// the reason, everything is undone and the result is false.
+bool BeginRewrite(Rewrite& rw);
+// Ends the new file, swaps it in and removes the old name; ArchiveStatus is
+// the result.
+void FinishRewrite(Rewrite& rw);
+// Drops the new file, leaving the archive as it was; ArchiveStatus := status.
+void AbortRewrite(Rewrite& rw, Status status);
+
+// True when `path` names one of the rewrite's temporary files.
+bool IsRewriteTempFile(const Rewrite& rw, std::string_view path);
+
+}  // namespace zamp::archive
