@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# screen_diag in a real terminal: an 80x25 tmux pane on a private server.
+# Sends keys, checks the decoded key words and colours in the captured pane,
+# checks the "enlarge" request and the repaint after a resize, and checks that
+# the terminal settings (stty -g) are the same after a normal end, SIGTERM,
+# SIGSEGV and a crash from inside.
+#
+# usage: screen_diag_tmux.sh PATH_TO_SCREEN_DIAG
+set -euo pipefail
+
+diag=$1
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
+socket="zamp-diag-$$-$RANDOM"
+work=$(mktemp -d)
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+printf 'set -g status off\nset -s escape-time 0\nset -g remain-on-exit off\n' >"$work/tmux.conf"
+tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+  tm kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+capture() { tm capture-pane -p -e -t diag 2>/dev/null || true; }
+
+# wait_for TEXT [SECONDS]: polls the pane until TEXT shows.
+wait_for() {
+  local deadline=$((SECONDS + ${2:-10}))
+  while ((SECONDS < deadline)); do
+    if capture | grep -qF -- "$1"; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: '$1' did not show; the pane holds:" >&2
+  capture | sed 's/\x1b/\\e/g' >&2
+  return 1
+}
+
+# wait_file FILE: polls until FILE exists and is not empty.
+wait_file() {
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    if [ -s "$1" ]; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: $1 was never written" >&2
+  return 1
+}
+
+# start NAME: runs screen_diag in a fresh session, between two stty -g.
+start() {
+  local d="$work/$1"
+  mkdir -p "$d"
+  tm new-session -d -s diag -x 80 -y 25 \
+    "stty -g >$d/before; $diag --pid-file $d/pid; echo \$? >$d/rc; stty -g >$d/after; sleep 60"
+  wait_for "screen_diag ready"
+  wait_file "$d/pid"
+}
+
+# finish NAME EXPECTED_RC: waits for the end and compares the settings.
+finish() {
+  local d="$work/$1"
+  wait_file "$d/rc"
+  wait_file "$d/after"
+  local rc
+  rc=$(cat "$d/rc")
+  if [ "$rc" != "$2" ]; then
+    echo "FAIL: $1 ended with $rc, expected $2" >&2
+    return 1
+  fi
+  if ! cmp -s "$d/before" "$d/after"; then
+    echo "FAIL: $1 left the terminal changed:" >&2
+    cat "$d/before" "$d/after" >&2
+    return 1
+  fi
+  tm kill-session -t diag
+  echo "ok: $1 (exit $rc, terminal settings unchanged)"
+}
+
+# Keys and what the program must decode from them.
+start normal
+declare -A want=(
+  [Up]="key 4800 code 200" [Down]="key 5000 code 208" [Home]="key 4700 code 199"
+  [End]="key 4F00 code 207" [PPage]="key 4900 code 201" [NPage]="key 5100 code 209"
+  [DC]="key 5300 code 211" [F1]="key 3B00 code 187" [C-Left]="key 7300 code 243"
+  [C-Right]="key 7400 code 244" [Enter]="key 1C0D code 13" [Escape]="key 011B code 27"
+  [M-d]="key 2000 code 160" [C-y]="key 1519 code 25" [BSpace]="key 0E08 code 8"
+)
+for key in Up Down Home End PPage NPage DC F1 C-Left C-Right Enter Escape M-d C-y BSpace; do
+  tm send-keys -t diag "$key"
+  wait_for "${want[$key]}" 5
+  wait_for "last: ${want[$key]:4:4}" 5
+done
+tm send-keys -t diag -l "x"
+wait_for "key 2D78 code 120"
+echo "ok: keys decoded"
+
+# Colours: the main box is bright white on blue (PC 0x1F: SGR 97 on 44).
+if ! capture | grep -q $'\e\[[0-9;]*97[0-9;]*m\|\e\[[0-9;]*44[0-9;]*m'; then
+  echo "FAIL: no blue background in the pane" >&2
+  capture | sed 's/\x1b/\\e/g' >&2
+  exit 1
+fi
+capture | grep -qF "╔" || { echo "FAIL: no box drawing in the pane" >&2; exit 1; }
+echo "ok: colours and box drawing"
+
+# Too small: the request to enlarge; large again: everything repainted.
+tm resize-window -t diag -x 70 -y 20
+wait_for "Please make this terminal at least 80 columns by 25 rows."
+tm resize-window -t diag -x 80 -y 25
+wait_for "screen_diag ready"
+wait_for "key 2D78 code 120"
+echo "ok: resize"
+
+tm send-keys -t diag q
+finish normal 0
+
+start term
+kill -TERM "$(cat "$work/term/pid")"
+finish term 143
+
+start segv
+kill -SEGV "$(cat "$work/segv/pid")"
+finish segv 139
+
+start crash
+tm send-keys -t diag s
+finish crash 139
