@@ -4,15 +4,15 @@
 // A raised box of 3 rows by 65 columns below the screen's middle holds the
 // label and the field right of it (62 - length(label) columns). Enter keeps
 // the answer in the question's history; Down opens the earlier answers in a
-// pick list (" History List "): Enter there takes the chosen answer as if it
-// had been typed and confirmed, Esc goes back to the question. A down arrow
-// on the box's right edge tells that earlier answers exist. For the path
-// question of an 80x25 screen with the label " ZAMP Files Path : ":
+// pick list (" History List "): Enter there ends the question with the chosen
+// answer and key 13 (the answer keeps its place in the history), Esc goes
+// back to the question. A down arrow
+// on the box's right edge tells that earlier answers exist. The path question
+// of an 80x25 screen (rows 14-16, columns 9-73; the field from column 30):
 //
-//   row 14   ┌──────────────────── Update ZAMP ──────────────────────┐
-//   row 15   │ ZAMP Files Path : C:\ZAMP                              │
-//   row 16   └──────────────────────────────────────────────────────┘
-//            column 9                                          column 73
+//   ┌───────────────────────── Update ZAMP ─────────────────────────┐
+//   │  ZAMP Files Path : C:\ZAMP                                    ↓
+//   └───────────────────────────────────────────────────────────────┘
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -16,8 +16,9 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 
-socket="zamp-widgets-$$"
+socket="zamp-widgets-$$-$RANDOM"
 work=$(mktemp -d)
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
@@ -25,12 +26,12 @@ cleanup() {
 trap cleanup EXIT
 
 cat >"$work/tmux.conf" <<'CONF'
-set -g escape-time 0
+set -s escape-time 0
 set -g status off
 set -g default-terminal xterm-256color
 CONF
 
-t() { tmux -L "$socket" "$@"; }
+t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
 
 # The pane's text (-e: with its colours).
 pane() { t capture-pane -p -t widgets "$@"; }
@@ -52,9 +53,9 @@ wait_for() {
   fail "no \"$text\" on the screen within ${limit}s"
 }
 
-t -f "$work/tmux.conf" new-session -d -s widgets -x 80 -y 25 \
-  "'$diag' --history 'C:\\FIRST' --history 'D:\\SECOND' 'C:\\ZAMP'; echo 'diag ended'; sleep 60"
-t set-option -t widgets -g escape-time 0 >/dev/null
+t new-session -d -s widgets -x 80 -y 25 \
+  "stty -g >'$work/before'; '$diag' --history 'C:\\FIRST' --history 'D:\\SECOND' 'C:\\ZAMP';
+   stty -g >'$work/after'; echo 'diag ended'; sleep 60"
 
 wait_for " Update ZAMP "
 wait_for "ZAMP Files Path : C:\\ZAMP"
@@ -85,4 +86,5 @@ wait_for "result key=13 text=C:\\FIRST"
 wait_for "diag ended"
 # Back on the normal screen: none of the boxes are left.
 if pane | grep -qF "History List"; then fail "the terminal still shows the program's screen"; fi
+cmp -s "$work/before" "$work/after" || fail "terminal settings differ after the program"
 echo "PASS"
