@@ -230,7 +230,11 @@ class TerminalBackend final : public ScreenBackend {
 
   void Idle() override { Wait(kIdleMs, false); }
 
+  // A look at the keyboard is where the program pauses between drawing
+  // steps (the merge checks for Esc once per snippet), so what it drew is
+  // brought to the terminal first.
   void PollInput(bool wait) override {
+    Flush();
     if (!wait) {
       Wait(0, false);
       return;
