@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/memory.h"
 #include "platform/screen_backend.h"
 #include "ui/boxes.h"
 #include "widget_fixture.h"
@@ -102,6 +103,19 @@ TEST_F(ButtonTest, AskKeyMovesLeftOfColumn76AndRestoresEverything) {
   EXPECT_EQ(shown.Attr(13, 18), 0x4F | platform::BlinkBit());
   EXPECT_EQ(TakeSnapshot().dump, before.dump);
   EXPECT_EQ(GetCursorShape(), 0x0607);
+}
+
+TEST_F(ButtonTest, AskKeyWithoutMemoryForTheScreenStillAsks) {
+  KeyScript keys({27});
+  KeyCode key = 0;
+  {
+    platform::ScopedMemoryBudget budget(100);
+    AskKey(12, 30, 0x4F, "Disk full", key);
+  }
+  EXPECT_EQ(key, 27);
+  // Told on the bottom line; the screen could not be saved, so the label stays.
+  EXPECT_EQ(CellsText(25, 1, 18), " Out Of Memory !! ");
+  EXPECT_EQ(CellsText(13, 32, 9), "Disk full");
 }
 
 TEST_F(ButtonTest, AskKeyWithATextWiderThanTheScreenStaysOnIt) {
