@@ -2,8 +2,8 @@
 # screen_diag in a real terminal: an 80x25 tmux pane on a private server.
 # Sends keys, checks the decoded key words and colours in the captured pane,
 # checks the "enlarge" request and the repaint after a resize, and checks that
-# the terminal settings (stty -g) are the same after a normal end, SIGTERM,
-# SIGSEGV and a crash from inside.
+# the terminal settings (stty -g) are the same while stopped by TSTP and after
+# a normal end, SIGTERM, SIGSEGV and a crash from inside.
 #
 # usage: screen_diag_tmux.sh PATH_TO_SCREEN_DIAG
 set -euo pipefail
@@ -111,6 +111,24 @@ tm resize-window -t diag -x 80 -y 25
 wait_for "screen_diag ready"
 wait_for "key 2D78 code 120"
 echo "ok: resize"
+
+# Stopped (TSTP): the terminal is put back while stopped; continued: raw
+# mode, the alternate screen and the picture come back.
+pane_tty=$(tm display-message -p -t diag '#{pane_tty}')
+kill -TSTP "$(cat "$work/normal/pid")"
+deadline=$((SECONDS + 10))
+until [ "$(stty -g <"$pane_tty")" = "$(cat "$work/normal/before")" ]; do
+  if ((SECONDS >= deadline)); then
+    echo "FAIL: the terminal was not put back while stopped" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+kill -CONT "$(cat "$work/normal/pid")"
+wait_for "screen_diag ready"
+tm send-keys -t diag Up
+wait_for "last: 4800"
+echo "ok: stop and continue"
 
 tm send-keys -t diag q
 finish normal 0
