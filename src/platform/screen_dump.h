@@ -11,8 +11,9 @@
 //   A=1F B=70 ... (the legend: symbol = attribute in hexadecimal)
 //
 // Symbols are given in order of first appearance (row after row) from
-// "ABC..Zabc..z0..9" and further printable ASCII characters, so the two grids
-// line up column for column. The cursor line gives row,column (absolute) and
+// "ABC..Zabc..z0..9" and then other printable ASCII characters, so the two
+// grids line up column for column; beyond 89 different attributes in one dump
+// the rest show as "~" (no screen of the program comes near that). The cursor line gives row,column (absolute) and
 // "hidden" or the shape word in hexadecimal.
 #include <cstdint>
 #include <string>

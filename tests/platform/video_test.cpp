@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/screen_backend.h"
+#include "platform/cp437.h"
 #include "platform/screen_dump.h"
 
 namespace zamp::platform {
@@ -153,6 +154,33 @@ TEST_F(VideoTest, DumpShowsGlyphsAndAttributesSideBySide) {
                            "AAAB" + std::string(76, 'C') + "\n"
                            "A=1F B=70 C=07\n";
   EXPECT_EQ(dump, want);
+}
+
+TEST(Cp437Test, GlyphsOfTheControlCodesAndTheWayBack) {
+  struct Glyph {
+    std::uint8_t ch;
+    char32_t unicode;
+    char ascii;
+  };
+  const Glyph glyphs[] = {{0x00, U' ', ' '},     {0x18, U'\u2191', '^'}, {0x19, U'\u2193', 'v'},
+                          {0x1A, U'\u2192', '>'}, {0x1B, U'\u2190', '<'}, {0x7F, U'\u2302', '^'},
+                          {0xC9, U'\u2554', '+'}, {0xCD, U'\u2550', '='}, {0xB3, U'\u2502', '|'},
+                          {0xB0, U'\u2591', '#'}, {0x82, U'\u00E9', 'e'}, {0xE1, U'\u00DF', 's'}};
+  for (const Glyph& g : glyphs) {
+    EXPECT_EQ(Cp437ToUnicode(g.ch), g.unicode) << int(g.ch);
+    EXPECT_EQ(Cp437ToAscii(g.ch), g.ascii) << int(g.ch);
+  }
+  for (int b = 0; b < 256; ++b) {
+    const auto ch = static_cast<std::uint8_t>(b);
+    EXPECT_GE(Cp437ToUnicode(ch), 0x20u) << b;
+    EXPECT_NE(Cp437ToUnicode(ch), 0x7Fu) << b;
+    EXPECT_TRUE(Cp437ToAscii(ch) >= 0x20 && Cp437ToAscii(ch) < 0x7F) << b;
+    std::uint8_t back = 0;
+    if (b >= 0x80) {  // typed characters beyond ASCII find their byte again
+      EXPECT_TRUE(UnicodeToCp437(Cp437ToUnicode(ch), back)) << b;
+      EXPECT_EQ(back, ch);
+    }
+  }
 }
 
 }  // namespace
