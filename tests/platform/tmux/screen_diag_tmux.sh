@@ -77,6 +77,15 @@ finish() {
   echo "ok: $1 (exit $rc, terminal settings unchanged)"
 }
 
+# Not a terminal: a message on standard error and exit code 1.
+rc=0
+"$diag" </dev/null >"$work/out" 2>"$work/err" || rc=$?
+if [ "$rc" != 1 ] || ! grep -q "needs a terminal" "$work/err" || [ -s "$work/out" ]; then
+  echo "FAIL: without a terminal: exit $rc, stderr: $(cat "$work/err")" >&2
+  exit 1
+fi
+echo "ok: refuses to run without a terminal"
+
 # Keys and what the program must decode from them.
 start normal
 declare -A want=(
