@@ -1,0 +1,8 @@
+# The archive fuzz target (clang only). scripts/fuzz.sh builds the whole tree
+# with -fsanitize=fuzzer-no-link,address,undefined so the libraries carry
+# coverage too; this target adds the fuzzer's main.
+add_executable(archive_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/archive_fuzz.cpp)
+target_link_libraries(archive_fuzz PRIVATE zamp_archive)
+target_compile_options(archive_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+target_link_options(archive_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+zamp_set_warnings(archive_fuzz)
