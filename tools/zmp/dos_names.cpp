@@ -18,9 +18,7 @@ bool DosNameOf(const std::string& host_path, std::string& dos, std::string& erro
     return false;
   }
   if (!full.has_filename()) full = full.parent_path();  // "dir/" names dir
-  const std::string name = full.filename().string();
-  const std::string parent = full.parent_path().string();
-  if (name.empty() || name == "/") {
+  if (full.filename().empty() || full == full.root_path()) {
     error = "names no file";
     return false;
   }
@@ -28,9 +26,7 @@ bool DosNameOf(const std::string& host_path, std::string& dos, std::string& erro
     error = "a name with \"\\\", \"?\" or \"*\" has no DOS form";
     return false;
   }
-  std::string dir = platform::DosPathOfHost(parent);
-  if (dir.back() != '\\') dir += '\\';
-  dos = dir + name;
+  dos = platform::DosPathOfHost(full.string());
   if (dos.size() <= util::kMaxPath) return true;
 
   const std::filesystem::path cwd = std::filesystem::current_path(ec);

@@ -1,12 +1,11 @@
 #pragma once
 // Host paths of the command line in the DOS form the archive module takes.
 //
-// The directory becomes its DOS form through the platform layer (C: is the
-// host root, "\" between names, letters upper-cased: names are looked up
-// case-insensitively, an exact match first). The last name keeps the user's
-// spelling, so an existing file is found exactly and a new archive is created
-// as it was typed. DOS paths hold at most 79 characters: a longer absolute
-// path is given relative to the current directory when that fits.
+// The platform layer gives the DOS form (C: is the host root, "\" between
+// names, letters upper-cased; names are looked up case-insensitively, an
+// exact match first, and a new file is created in capitals as on DOS). DOS
+// paths hold at most 79 characters: a longer absolute path is given relative
+// to the current directory when that fits.
 #include <string>
 
 namespace zamp::zmp {

@@ -23,9 +23,10 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
-// A text field in code page 437 within its capacity.
-bool FieldText(std::string_view text, std::size_t capacity, const char* what, std::string& out,
-               std::string& reason) {
+}  // namespace
+
+bool SnippetText(std::string_view text, std::size_t capacity, const char* what, std::string& out,
+                 std::string& reason) {
   std::string unmapped;
   if (!HostTextToCp437(text, out, unmapped)) {
     reason = std::string(what) + " has the character \"" + unmapped + "\", which code page 437 lacks";
@@ -44,6 +45,8 @@ bool FieldText(std::string_view text, std::size_t capacity, const char* what, st
   }
   return true;
 }
+
+namespace {
 
 // "title = TEXT" (the word in any case).
 bool TitleDirective(std::string_view line, std::string_view& value) {
@@ -70,10 +73,10 @@ bool ParseEntry(std::string_view line, ManifestEntry& entry, std::string& reason
   }
   entry.file = std::string(f[0]);
   if (!CategoryName(f[1], entry.category, reason)) return false;
-  if (f.size() > 2 && !FieldText(f[2], kSubjectCapacity, "the subject", entry.subject, reason)) {
+  if (f.size() > 2 && !SnippetText(f[2], kSubjectCapacity, "the subject", entry.subject, reason)) {
     return false;
   }
-  if (f.size() > 3 && !FieldText(f[3], kFromCapacity, "the contributor", entry.from, reason)) {
+  if (f.size() > 3 && !SnippetText(f[3], kFromCapacity, "the contributor", entry.from, reason)) {
     return false;
   }
   if (f.size() > 4 && !f[4].empty()) {
@@ -91,7 +94,7 @@ bool ParseEntry(std::string_view line, ManifestEntry& entry, std::string& reason
 
 bool CategoryName(std::string_view text, std::string& category, std::string& reason) {
   std::string name;
-  if (!FieldText(StripBlanks(text), 255, "the category", name, reason)) return false;
+  if (!SnippetText(StripBlanks(text), 255, "the category", name, reason)) return false;
   if (name.empty()) {
     reason = "the category is missing";
     return false;
@@ -129,7 +132,7 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::vector<std::s
       std::string value, reason;
       if (manifest.title) {
         errors.push_back(where + "a second title");
-      } else if (!FieldText(title, kTitleCapacity, "the title", value, reason)) {
+      } else if (!SnippetText(title, kTitleCapacity, "the title", value, reason)) {
         errors.push_back(where + reason);
       } else {
         manifest.title = value;

@@ -44,6 +44,12 @@ struct Manifest {
 // ("line 3: ...") in `errors`.
 bool ParseManifest(std::string_view text, Manifest& manifest, std::vector<std::string>& errors);
 
+// A snippet text (subject, contributor, title) as stored: code page 437, no
+// control characters, at most `capacity` characters. False with a reason
+// naming `what` otherwise.
+bool SnippetText(std::string_view text, std::size_t capacity, const char* what, std::string& out,
+                 std::string& reason);
+
 // A category archive name as stored: upper case, ".ZMP" added when there is
 // no extension. False with a reason when it cannot name a category archive.
 bool CategoryName(std::string_view text, std::string& category, std::string& reason);

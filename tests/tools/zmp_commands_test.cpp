@@ -1,0 +1,276 @@
+// The zmp binary on real files in temporary folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "raw_archive.h"
+#include "zmp_run.h"
+
+namespace zamp::zmp {
+namespace {
+
+using testing::Folder;
+using testing::RawArchive;
+using testing::RawMember;
+using ZmpRun = testing::Run;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// Bytes that do not compress, so the member is stored.
+std::string Noise(std::size_t n) {
+  std::string s(n, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+std::string Text() {
+  std::string s;
+  for (int i = 0; i < 200; ++i) s += "procedure Line" + std::to_string(i) + "; begin WriteLn('x') end;\r\n";
+  return s;
+}
+
+TEST(ZmpCommands, AddListTestExtractPrintAndDelete) {
+  Folder f;
+  f.Write("CHECK.TXT", "123456789");  // its CRC-32, the default key, is CBF43926
+  f.Write("src/SORT.PAS", Text());
+  f.Write("NOISE.BIN", Noise(3000));
+  f.Write("EMPTY.PAS", "");
+
+  ZmpRun r = f.Zmp({"a", "crc.zmp", "CHECK.TXT", "src/SORT.PAS", "NOISE.BIN", "EMPTY.PAS", "--subject",
+                 "CRC-16 of a buffer", "--from", "J. Doe", "--title", "16/32 BIT CRC ROUTINES"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(Has(r.out, "added CHECK.TXT (key CBF43926)")) << r;
+  ASSERT_TRUE(f.Exists("CRC.ZMP")) << "a new archive is created in capitals";
+
+  r = f.Zmp({"l", "CRC.ZMP"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(r.err.empty()) << r;  // the trailer's count agrees
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 8u) << r;
+  EXPECT_EQ(lines[2].substr(0, 39), "CHECK.TXT    CBF43926 CRC.ZMP          ") << r;
+  EXPECT_TRUE(Has(lines[2], " 9        9 -zm0- ")) << lines[2];
+  EXPECT_TRUE(Has(lines[2], "CRC-16 of a buffer / J. Doe")) << lines[2];
+  EXPECT_TRUE(Has(r.out, "EMPTY.PAS")) << r;
+  EXPECT_TRUE(Has(r.out, "-zm1-")) << "the text is compressed\n" << r;
+  EXPECT_EQ(lines[6], "Title: 16/32 BIT CRC ROUTINES");
+  EXPECT_EQ(lines[7], "Members: 4");
+
+  r = f.Zmp({"t", "CRC.ZMP"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.out, "CRC.ZMP: OK, 4 members\n") << r;
+
+  r = f.Zmp({"x", "CRC.ZMP", "-d", "out"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_EQ(f.Read("out/SORT.PAS"), Text());
+  EXPECT_EQ(f.Read("out/NOISE.BIN"), Noise(3000));
+  EXPECT_EQ(f.Read("out/CHECK.TXT"), "123456789");
+  EXPECT_TRUE(f.Exists("out/EMPTY.PAS"));
+
+  r = f.Zmp({"p", "CRC.ZMP", "S*.PAS", "CHECK.*"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.out, "123456789" + Text()) << "members in archive order";
+
+  f.Write("CHECK.TXT", "987654321");
+  r = f.Zmp({"a", "CRC.ZMP", "CHECK.TXT", "--key", "afacf224"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(Has(r.out, "replaced CHECK.TXT (key AFACF224)")) << r;
+
+  r = f.Zmp({"d", "CRC.ZMP", "NOISE.*", "EMPTY.PAS"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.out, "deleted EMPTY.PAS\ndeleted NOISE.BIN\n") << r;
+  r = f.Zmp({"l", "CRC.ZMP"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(r.err.empty()) << r;
+  EXPECT_TRUE(Has(r.out, "Members: 2\n") && Has(r.out, "AFACF224") && !Has(r.out, "NOISE")) << r;
+  EXPECT_EQ(f.Zmp({"p", "CRC.ZMP", "CHECK.TXT"}).out, "987654321");
+
+  r = f.Zmp({"d", "CRC.ZMP", "NOTHERE.PAS"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "no member matches NOTHERE.PAS")) << r;
+
+  r = f.Zmp({"d", "CRC.ZMP", "*.*"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_FALSE(f.Exists("CRC.ZMP")) << "an archive without members is removed";
+}
+
+TEST(ZmpCommands, ExtractKeepsExistingFilesUnlessForced) {
+  Folder f;
+  f.Write("archive.zmp", RawArchive({{"A.PAS", "new A"}, {"B.PAS", "new B"}}));
+  f.Write("A.PAS", "old A");
+  ZmpRun r = f.Zmp({"x", "archive.zmp"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "A.PAS exists (-f replaces it)")) << r;
+  EXPECT_EQ(f.Read("A.PAS"), "old A");
+  EXPECT_EQ(f.Read("B.PAS"), "new B");
+
+  r = f.Zmp({"x", "archive.zmp", "-f", "A.PAS"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_EQ(f.Read("A.PAS"), "new A");
+}
+
+TEST(ZmpCommands, MemberNamesNeverLeadOutOfTheTargetFolder) {
+  Folder f;
+  f.Write("hostile.zmp",
+          RawArchive({{"..\\..\\EVIL.PAS", "up two"},
+                      {"SUB/DIR/GOOD.PAS", "in a folder"},
+                      {"/tmp/ZMPABS.PAS", "absolute"},
+                      {"C:..\\DRIVE.PAS", "drive relative"},
+                      {"..", "dot dot"},
+                      {"SUB\\..", "dot dot at the end"},
+                      {"", "no name"},
+                      {"CON", "a device"},
+                      {"LPT1.TXT", "a device with an extension"},
+                      {"RED\x1B[31mTEXT", "a control byte"}}));
+  ZmpRun r = f.Zmp({"x", "hostile.zmp", "-d", "out/inner"});
+  EXPECT_EQ(r.code, 1) << r;
+  // Written under their plain names inside the folder only.
+  EXPECT_EQ(f.Read("out/inner/EVIL.PAS"), "up two");
+  EXPECT_EQ(f.Read("out/inner/GOOD.PAS"), "in a folder");
+  EXPECT_EQ(f.Read("out/inner/ZMPABS.PAS"), "absolute");
+  EXPECT_EQ(f.Read("out/inner/DRIVE.PAS"), "drive relative");
+  EXPECT_TRUE(Has(r.out, "extracted ..\\..\\EVIL.PAS as EVIL.PAS")) << r;
+  std::size_t written = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f / "out/inner")) ++written;
+  EXPECT_EQ(written, 4u);
+  EXPECT_FALSE(f.Exists("EVIL.PAS"));
+  EXPECT_FALSE(f.Exists("out/EVIL.PAS"));
+  EXPECT_FALSE(f.Exists("DRIVE.PAS"));
+  EXPECT_FALSE(std::filesystem::exists("/tmp/ZMPABS.PAS"));
+  // The others are refused, one message each, and no control byte reaches the terminal.
+  EXPECT_EQ(Lines(r.err).size(), 6u) << r;
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << r;
+  EXPECT_TRUE(Has(r.err, "CON: refused, its file name is a device name")) << r;
+
+  r = f.Zmp({"l", "hostile.zmp"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << "listing cleans member names";
+}
+
+// Offset of member i's header in a RawArchive.
+std::size_t HeaderOffset(const std::vector<RawMember>& members, std::size_t i) {
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < i; ++k) at += 189 + members[k].name.size() + members[k].data.size();
+  return at;
+}
+
+TEST(ZmpCommands, DamagedArchivesAreReportedAndBadMembersNeverExtracted) {
+  const std::vector<RawMember> members = {{"ONE.PAS", "first member"}, {"TWO.PAS", "second member"},
+                                          {"THREE.PAS", "third member"}};
+  const std::string good = RawArchive(members);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> report;  // lines t prints
+    int extract_code;                 // what x answers
+  };
+  std::string bad_data = good, bad_header = good, no_trailer = good;
+  bad_data[HeaderOffset(members, 1) + 189 + 7 + 3] ^= 0x20;              // a byte of TWO.PAS's data
+  bad_header[HeaderOffset(members, 1) + 40] ^= 0x01;                      // a byte of its subject
+  no_trailer.resize(good.size() - 129);
+  const std::string truncated = good.substr(0, HeaderOffset(members, 2) + 189 + 9 + 4);
+  const Case cases[] = {
+      {"bad CRC", bad_data, {"a.zmp: TWO.PAS: bad CRC, the member is damaged (19962)"}, 1},
+      {"bad header checksum", bad_header,
+       {"a.zmp: the member header after ONE.PAS: damaged member header (9964)"}, 1},
+      {"no trailer", no_trailer, {"a.zmp: trailer: not a ZAMP archive (9965)"}, 0},
+      {"cut in the last member", truncated, {"a.zmp: THREE.PAS: ", "a.zmp: trailer: "}, 1},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.Write("a.zmp", c.bytes);
+    ZmpRun r = f.Zmp({"t", "a.zmp"});
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GE(lines.size(), c.report.size()) << c.what << "\n" << r;
+    for (std::size_t i = 0; i < c.report.size(); ++i) {
+      EXPECT_EQ(lines[i].substr(0, c.report[i].size()), c.report[i]) << c.what << "\n" << r;
+    }
+
+    r = f.Zmp({"x", "a.zmp", "-d", "out"});
+    EXPECT_EQ(r.code, c.extract_code) << c.what << "\n" << r;
+    EXPECT_EQ(f.Read("out/ONE.PAS"), "first member") << c.what;
+    if (c.what == std::string("bad CRC")) {
+      EXPECT_FALSE(f.Exists("out/TWO.PAS")) << "a member with a bad CRC leaves no file";
+      EXPECT_EQ(f.Read("out/THREE.PAS"), "third member");
+      std::size_t entries = 0;
+      for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f / "out")) ++entries;
+      EXPECT_EQ(entries, 2u) << "nothing left over";
+    }
+  }
+}
+
+TEST(ZmpCommands, ListWarnsWhenTheTrailerCountDiffersAndRefusesNonArchives) {
+  Folder f;
+  std::string bytes = RawArchive({{"A.PAS", "a"}, {"B.PAS", "b"}});
+  bytes[bytes.size() - 2] = 5;  // the trailer counts 5
+  f.Write("count.zmp", bytes);
+  ZmpRun r = f.Zmp({"l", "count.zmp"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(Has(r.err, "warning: count.zmp: the trailer counts 5 members, 2 are present")) << r;
+
+  f.Write("notes.txt", "just a text, no archive at all");
+  r = f.Zmp({"l", "notes.txt", "count.zmp"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "notes.txt: not a ZAMP archive (9965)")) << r;
+  EXPECT_TRUE(Has(r.out, "Archive: count.zmp")) << "the next archive is still listed\n" << r;
+
+  r = f.Zmp({"t", "missing.zmp"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "missing.zmp: file not found (2)")) << r;
+
+  r = f.Zmp({"a", "notes.txt", "count.zmp"});
+  EXPECT_EQ(r.code, 1) << "a file that is not an archive is never written to\n" << r;
+  EXPECT_EQ(f.Read("notes.txt"), "just a text, no archive at all");
+}
+
+TEST(ZmpCommands, WrongUsageIsExitCodeTwoWithAMessage) {
+  Folder f;
+  f.Write("LONGFILENAME.PAS", "x");
+  f.Write("OK.PAS", "x");
+  const std::vector<std::vector<std::string>> wrong = {
+      {}, {"z"}, {"x"}, {"a", "new.zmp"}, {"x", "a.zmp", "--key", "1"}, {"pack", "m.txt"},
+      {"a", "new.zmp", "LONGFILENAME.PAS", "--subject", std::string(41, 's')},
+      {"a", "noextension", "OK.PAS"},
+  };
+  for (const auto& args : wrong) {
+    const ZmpRun r = f.Zmp(args);
+    EXPECT_EQ(r.code, 2) << r;
+    EXPECT_TRUE(r.out.empty()) << r;
+    EXPECT_EQ(r.err.rfind("zmp: ", 0), 0u) << r;
+  }
+  ZmpRun r = f.Zmp({"a", "new.zmp", "LONGFILENAME.PAS"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "at most 8 characters")) << r;
+  EXPECT_FALSE(f.Exists("NEW.ZMP"));
+
+  r = f.Zmp({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* part : {"\n  l ARCHIVE", "\n  t ARCHIVE", "\n  x ARCHIVE", "\n  p ARCHIVE", "\n  a ARCHIVE",
+                           "\n  d ARCHIVE", "\n  pack MANIFEST", "Exit codes"}) {
+    EXPECT_TRUE(Has(r.out, part)) << part;
+  }
+  r = f.Zmp({"--version"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("zmp ", 0), 0u) << r;
+}
+
+}  // namespace
+}  // namespace zamp::zmp

@@ -1,0 +1,84 @@
+#pragma once
+// What the zmp commands share around the archive module: naming an archive
+// given on the command line, member lists and masks that free themselves,
+// and extraction into a destination object.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archive.h"
+
+namespace zamp::zmp {
+
+// The DOS name of an archive given as a host path; false after reporting why.
+bool ArchiveDosName(const std::string& host_path, std::string& dos);
+
+// A member list that is freed (and its archive closed) at the end of a scope.
+class Directory {
+ public:
+  Directory() = default;
+  ~Directory() { archive::FreeDirectory(list_); }
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  // ReadDirectory: the archive stays open; the status.
+  archive::Status Read(const std::string& dos_name);
+  const archive::MemberList& list() const { return list_; }
+  archive::MemberList& list() { return list_; }
+
+ private:
+  archive::MemberList list_;
+};
+
+// A mask list in pattern mode, freed at the end of a scope.
+class Masks {
+ public:
+  Masks() = default;
+  ~Masks() { archive::FreeMasks(list_); }
+  Masks(const Masks&) = delete;
+  Masks& operator=(const Masks&) = delete;
+
+  bool Add(const std::string& text) { return archive::AddMask(text, list_, true); }
+  bool Matches(std::string_view name) const { return archive::MatchesMasks(name, list_); }
+  const archive::MaskList& list() const { return list_; }
+
+ private:
+  archive::MaskList list_;
+};
+
+// Masks given on the command line, each remembering whether it selected a member.
+class MaskSelection {
+ public:
+  // False after reporting when memory runs out.
+  bool Build(const std::vector<std::string>& texts);
+  // True when there are no masks or one matches; marks the matching masks.
+  bool Select(std::string_view member_name);
+  // The masks that selected nothing.
+  std::vector<std::string> Unused() const;
+
+ private:
+  struct One {
+    std::string text;
+    Masks mask;
+    bool used = false;
+  };
+  std::vector<std::unique_ptr<One>> masks_;
+};
+
+// The destination of an extracted member's bytes.
+class MemberBytes {
+ public:
+  virtual ~MemberBytes() = default;
+  virtual void Take(const std::uint8_t* block, std::size_t length) = 0;
+};
+
+// ExtractMember of an entry of the open archive into `to`; the status.
+archive::Status ExtractTo(const archive::MemberEntry& entry, MemberBytes& to);
+
+// "1995-02-14 10:30:20" from a member's FileDate and FileTime.
+std::string DateTimeText(std::uint16_t file_date, std::uint16_t file_time);
+
+}  // namespace zamp::zmp

@@ -1,0 +1,302 @@
+// zmp a and zmp d: adding files as members and deleting members. Both end by
+// writing the trailer with the number of members the archive now holds.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "util/case_tables.h"
+#include "zmp/archive_access.h"
+#include "zmp/commands.h"
+#include "zmp/crc32.h"
+#include "zmp/dos_names.h"
+#include "zmp/manifest.h"
+#include "zmp/reporting.h"
+#include "zmp/text_codec.h"
+
+namespace zamp::zmp {
+namespace {
+
+namespace fs = std::filesystem;
+using archive::Status;
+
+// The descriptive fields of the member being added, for the header filler.
+struct Snippet {
+  std::string host;      // as given
+  std::string dos;       // its DOS name
+  std::string dir_dos;   // the DOS name of its folder
+  std::string member;    // the member name it gets: its plain name in capitals
+  std::uint32_t key = 0;
+  std::uint16_t attributes = 0;
+};
+struct Fields {
+  std::string category, subject, from;
+};
+const Snippet* g_snippet = nullptr;
+const Fields* g_fields = nullptr;
+
+void FillHeader(archive::MemberHeader& header) {
+  header.SetKey(g_snippet->key);
+  header.SetAttributes(g_snippet->attributes);
+  header.SetCategoryFile(archive::CategoryText(g_fields->category));
+  header.SetSubject(archive::SubjectText(g_fields->subject));
+  header.SetFrom(archive::FromText(g_fields->from));
+}
+
+// A file name the archive's DOS file search can select exactly: a name of 1
+// to 8 characters and an extension of at most 3, no wildcards, not hidden.
+bool FitsDosSearch(const std::string& name, std::string& reason) {
+  const std::size_t dot = name.find('.');
+  const std::size_t base = dot == std::string::npos ? name.size() : dot;
+  const std::size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  if (name.empty() || name[0] == '.') {
+    reason = "a hidden file (its name starts with \".\") is not added";
+  } else if (name.find_first_of("?* ") != std::string::npos ||
+             (dot != std::string::npos && name.find('.', dot + 1) != std::string::npos)) {
+    reason = "a member name is a DOS name, without blanks, wildcards or a second \".\"";
+  } else if (base > 8 || ext > 3) {
+    reason = "a member name is a DOS name of at most 8 characters and a 3-character extension";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
+  s.host = host;
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    Error(host, "not a readable file");
+    return false;
+  }
+  const std::string name = fs::path(host).filename().string();
+  std::string reason;
+  if (!FitsDosSearch(name, reason)) {
+    Error(host, reason);
+    return false;
+  }
+  if (!ArchiveDosName(host, s.dos)) return false;
+  const fs::path folder = fs::absolute(host).parent_path();
+  if (!ArchiveDosName(folder.string(), s.dir_dos)) return false;
+  s.member = util::UpperText(name);
+  std::uint8_t attr = 0;
+  s.attributes = platform::GetFileAttributes(s.dos, attr) == 0 ? attr : platform::kAttrArchive;
+  if (line.key) {
+    s.key = *line.key;
+  } else if (!Crc32OfFile(host, s.key, reason)) {
+    Error(host, reason);
+    return false;
+  }
+  return true;
+}
+
+bool PrepareFields(const CommandLine& line, const std::string& archive_host, Fields& f, std::string& title) {
+  std::string reason;
+  const std::string category_text =
+      line.category ? *line.category : fs::path(archive_host).filename().string();
+  if (!CategoryName(category_text, f.category, reason)) {
+    Error(line.category ? std::string("--category") : archive_host,
+          reason + (line.category ? "" : "; name the category with --category"));
+    return false;
+  }
+  if (line.subject && !SnippetText(*line.subject, kSubjectCapacity, "the subject", f.subject, reason)) {
+    Error("--subject", reason);
+    return false;
+  }
+  if (line.from && !SnippetText(*line.from, kFromCapacity, "the contributor", f.from, reason)) {
+    Error("--from", reason);
+    return false;
+  }
+  if (line.title && !SnippetText(*line.title, kTitleCapacity, "the title", title, reason)) {
+    Error("--title", reason);
+    return false;
+  }
+  return true;
+}
+
+// The names of the archive's members, and its trailer; false after reporting
+// when the archive cannot be read.
+bool ReadExisting(const std::string& host, const std::string& dos, std::set<std::string>& names,
+                  archive::ArchiveTrailer& trailer) {
+  Directory dir;
+  const Status s = dir.Read(dos);
+  if (s != archive::kOk && s != archive::kNoMembers) {
+    Error(host, StatusText(s) + "; the archive is left as it is");
+    return false;
+  }
+  for (const archive::MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
+    names.insert(std::string(e->header.name.view()));
+  }
+  archive::ArchiveStatus = archive::kOk;
+  archive::ReadTrailer(trailer);
+  if (archive::ArchiveStatus != archive::kOk) {
+    Warning(host, "no valid trailer (" + StatusText(archive::ArchiveStatus) + "); it is written anew");
+    trailer = archive::ArchiveTrailer::Defaults();
+  }
+  return true;
+}
+
+// Writes the trailer with the number of members present; false after reporting.
+bool WriteCountedTrailer(const std::string& host, const std::string& dos,
+                         const archive::ArchiveTrailer& trailer) {
+  Directory dir;
+  Status s = dir.Read(dos);
+  if (s != archive::kOk) {
+    Error(host, "reading the members back: " + StatusText(s));
+    return false;
+  }
+  archive::ArchiveStatus = archive::kOk;
+  archive::WriteTrailer(trailer, dir.list().count);
+  s = archive::ArchiveStatus;
+  if (s != archive::kOk) {
+    Error(host, "writing the trailer: " + StatusText(s));
+    return false;
+  }
+  return true;
+}
+
+bool HasExtension(const std::string& host) {
+  return fs::path(host).filename().string().find('.') != std::string::npos;
+}
+
+}  // namespace
+
+int RunAdd(const CommandLine& line) {
+  const std::string& host = line.operands[0];
+  std::string dos;
+  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  Fields fields;
+  std::string title;
+  if (!PrepareFields(line, host, fields, title)) return kExitUsage;
+  std::vector<Snippet> snippets(line.operands.size() - 1);
+  for (std::size_t i = 0; i < snippets.size(); ++i) {
+    if (!PrepareSnippet(line, line.operands[i + 1], snippets[i])) return kExitFailed;
+  }
+
+  std::set<std::string> names;
+  archive::ArchiveTrailer trailer = archive::ArchiveTrailer::Defaults();
+  // Looked up as the archive module will look it up (case-insensitively).
+  std::uint8_t attr = 0;
+  const bool exists = platform::GetFileAttributes(dos, attr) == 0;
+  if (exists && !ReadExisting(host, dos, names, trailer)) return kExitFailed;
+  if (!exists && !HasExtension(host)) {
+    Error(host, "a new archive needs a name with an extension, such as CRC.ZMP");
+    return kExitUsage;
+  }
+  if (line.title) trailer.SetTitle(archive::TitleText(title));
+
+  archive::SetArchiveOption(archive::kStorePlainNames);
+  archive::SetHeaderFiller(FillHeader);
+  g_fields = &fields;
+  bool created = exists;
+  int code = kExitOk;
+  // Each file is added by its plain name from its own folder: the archive
+  // module then stores it under that name and replaces a member of the same
+  // name (with a directory in the name it would compare the whole path).
+  const std::string archive_host = fs::absolute(host).string();
+  const fs::path start = fs::current_path();
+  for (const Snippet& s : snippets) {
+    std::string archive_dos;
+    Status status = platform::ChangeDirectory(s.dir_dos);
+    if (status == archive::kOk && !ArchiveDosName(archive_host, archive_dos)) status = platform::kDosPathNotFound;
+    if (status == archive::kOk) {
+      if (created) {
+        archive::OpenArchive(archive_dos);
+      } else {
+        archive::CreateArchive(archive_dos);
+        archive::SetNewArchiveTrailer(trailer);
+      }
+      status = archive::ArchiveStatus;
+    }
+    if (status == archive::kOk) {
+      g_snippet = &s;
+      archive::AddFile(s.member);
+      g_snippet = nullptr;
+      status = archive::ArchiveStatus;
+    }
+    archive::CloseArchive();
+    if (status != archive::kOk) {
+      Error(s.host, StatusText(status) + "; not added");
+      code = kExitFailed;
+      break;
+    }
+    created = true;
+    char key[16];
+    std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
+    std::printf("%s %s (key %s)\n", names.count(s.member) != 0 ? "replaced" : "added", s.member.c_str(), key);
+    names.insert(s.member);
+  }
+  std::error_code ec;
+  fs::current_path(start, ec);
+  if (created && !WriteCountedTrailer(host, dos, trailer)) code = kExitFailed;
+  return code;
+}
+
+int RunDelete(const CommandLine& line) {
+  const std::string& host = line.operands[0];
+  std::string dos;
+  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
+  MaskSelection selection;
+  Masks all;
+  if (!selection.Build(texts)) return kExitFailed;
+  for (const std::string& t : texts) {
+    if (!all.Add(t)) {
+      Error(t, "not enough memory for the mask");
+      return kExitFailed;
+    }
+  }
+  std::vector<std::string> doomed;
+  unsigned remaining = 0;
+  archive::ArchiveTrailer trailer = archive::ArchiveTrailer::Defaults();
+  {
+    std::set<std::string> names;
+    if (!ReadExisting(host, dos, names, trailer)) return kExitFailed;
+    Directory dir;
+    dir.Read(dos);
+    for (const archive::MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
+      if (selection.Select(e->header.name.view())) {
+        doomed.emplace_back(e->header.name.view());
+      } else {
+        ++remaining;
+      }
+    }
+  }
+  int code = kExitOk;
+  for (const std::string& mask : selection.Unused()) {
+    Error(host, "no member matches " + mask);
+    code = kExitFailed;
+  }
+  if (doomed.empty()) return code;
+
+  const bool utf8 = LocaleIsUtf8();
+  if (remaining == 0) {
+    // An archive without members is no archive to the update program: it
+    // would stop on it. The file goes instead.
+    const std::uint16_t erased = platform::EraseFile(dos);
+    if (erased != 0) {
+      Error(host, "removing the emptied archive: " + StatusText(erased));
+      return kExitFailed;
+    }
+    for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
+    std::printf("removed %s: no members left\n", host.c_str());
+    return code;
+  }
+  archive::OpenArchive(dos);
+  if (archive::ArchiveStatus == archive::kOk) archive::DeleteMembers(all.list());
+  const Status s = archive::ArchiveStatus;
+  archive::CloseArchive();
+  if (s != archive::kOk) {
+    Error(host, StatusText(s) + "; nothing deleted");
+    return kExitFailed;
+  }
+  for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
+  if (!WriteCountedTrailer(host, dos, trailer)) return kExitFailed;
+  return code;
+}
+
+}  // namespace zamp::zmp

@@ -1,0 +1,35 @@
+// zmp: keeps ZAMP snippet archives and builds update packages.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zmp/command_line.h"
+#include "zmp/commands.h"
+#include "zmp/reporting.h"
+
+#ifndef ZMP_VERSION
+#define ZMP_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+  using namespace zamp::zmp;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, line, error)) {
+    Error("", error + " (zmp --help tells how to use it)");
+    return kExitUsage;
+  }
+  switch (line.command) {
+    case Command::kHelp: std::fputs(UsageText(), stdout); return kExitOk;
+    case Command::kVersion: std::puts("zmp " ZMP_VERSION); return kExitOk;
+    case Command::kList: return RunList(line);
+    case Command::kTest: return RunTest(line);
+    case Command::kExtract: return RunExtract(line);
+    case Command::kPrint: return RunPrint(line);
+    case Command::kAdd: return RunAdd(line);
+    case Command::kDelete: return RunDelete(line);
+    case Command::kPack: return RunPack(line);
+  }
+  return kExitUsage;
+}
