@@ -28,8 +28,9 @@ inline std::string ReadAll(int fd) {
   }
 }
 
-// Runs zmp with `args` in `dir`, its standard input empty.
-inline Run RunZmp(const std::string& dir, const std::vector<std::string>& args) {
+// Runs `binary` with `args` in `dir`, its standard input empty.
+inline Run RunCommand(const std::string& dir, const std::string& binary_path,
+                      const std::vector<std::string>& args) {
   Run run;
   // The output goes to files outside `dir`, so they never show among its entries.
   char out_path[] = "/tmp/zmp-run-out-XXXXXX";
@@ -46,7 +47,7 @@ inline Run RunZmp(const std::string& dir, const std::vector<std::string>& args) 
     ::dup2(out, 1);
     ::dup2(err, 2);
     std::vector<char*> argv;
-    std::string binary = ZMP_BINARY;
+    std::string binary = binary_path;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
@@ -66,6 +67,11 @@ inline Run RunZmp(const std::string& dir, const std::vector<std::string>& args) 
   ::unlink(out_path);
   ::unlink(err_path);
   return run;
+}
+
+// Runs zmp with `args` in `dir`.
+inline Run RunZmp(const std::string& dir, const std::vector<std::string>& args) {
+  return RunCommand(dir, ZMP_BINARY, args);
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Run& r) {
