@@ -1,23 +1,391 @@
+// Member operations: add (ordered merge, replace, stored fallback), delete,
+// extract, create, the rewrite's temporary files and out-of-memory paths.
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/sample_data.h"
+#include "platform/memory.h"
 
 namespace zamp::archive {
 namespace {
 
 using testing::ArchiveTest;
 using testing::Member;
+using testing::SinkRecorder;
 
 std::string Text(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
-TEST_F(ArchiveTest, SmokeBuildAndReadBack) {
-  const std::vector<Member> files = {{"A.PAS", Text(testing::SourceLikeText(10000))}, {"B.PAS", "hello"}};
-  ASSERT_EQ(Build("T.ZMP", files), kOk);
-  Status s = 1;
-  EXPECT_EQ(Contents("T.ZMP", &s), files);
-  EXPECT_EQ(s, kOk);
+std::vector<std::string> Names(const std::vector<Member>& members) {
+  std::vector<std::string> out;
+  for (const Member& m : members) out.push_back(m.name);
+  return out;
+}
+
+// The raw bytes of each member (header and data) in file order.
+std::vector<std::string> RawMembers(const std::string& zmp) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos < zmp.size() && zmp[pos] != 0) {
+    const std::size_t n = static_cast<unsigned char>(zmp[pos + 186]);
+    std::uint32_t packed = 0;
+    for (int i = 3; i >= 0; --i) packed = packed * 256 + static_cast<unsigned char>(zmp[pos + 7 + i]);
+    out.push_back(zmp.substr(pos, 189 + n + packed));
+    pos += 189 + n + packed;
+  }
+  return out;
+}
+
+class MemberOps : public ArchiveTest {
+ protected:
+  void ExpectNoTempFiles(const std::string& stem) {
+    EXPECT_FALSE(drive_.Exists(stem + ".)1(")) << stem;
+    EXPECT_FALSE(drive_.Exists(stem + ".)2(")) << stem;
+  }
+  const std::vector<Member> three_ = {
+      {"A.PAS", Text(testing::SourceLikeText(9000, 1))},
+      {"B.PAS", Text(testing::SourceLikeText(7000, 2))},
+      {"C.PAS", Text(testing::SourceLikeText(5000, 3))},
+  };
+};
+
+TEST_F(MemberOps, AddingIntoANewArchiveGivesOneMemberMarkerAndTrailer) {
+  drive_.MakeFile("0001.PAS", "program P; begin end.");
+  CreateArchive("NEW.ZMP");
+  ASSERT_EQ(ArchiveStatus, kOk);
+  EXPECT_FALSE(drive_.Exists("NEW.ZMP")) << "the name appears only when the archive is complete";
+  AddFile("0001.PAS");
+  ASSERT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  const std::string zmp = drive_.Read("NEW.ZMP");
+  const auto raw = RawMembers(zmp);
+  ASSERT_EQ(raw.size(), 1u);
+  EXPECT_EQ(zmp[raw[0].size()], '\0');  // EndMarker
+  // The trailer the archive carries until the caller writes its own.
+  EXPECT_EQ(zmp.size(), raw[0].size() + 1 + 129);
+  OpenArchive("NEW.ZMP");
+  ArchiveTrailer t;
+  ReadTrailer(t);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  EXPECT_EQ(t.Title(), "UNTITLED");
+  CloseArchive();
+  EXPECT_EQ(Contents("NEW.ZMP"), (std::vector<Member>{{"0001.PAS", "program P; begin end."}}));
+  ExpectNoTempFiles("NEW");
+}
+
+TEST_F(MemberOps, CreateNeverReplacesAndLeavesNothingWhenClosedEmpty) {
+  drive_.MakeFile("OLD.ZMP", "precious");
+  CreateArchive("OLD.ZMP");
+  EXPECT_EQ(ArchiveStatus, kArchiveExists);
+  EXPECT_EQ(drive_.Read("OLD.ZMP"), "precious");
+
+  CreateArchive("EMPTY.ZMP");
+  EXPECT_EQ(ArchiveStatus, kOk);
+  EXPECT_EQ(CloseArchive(), kOk);
+  EXPECT_FALSE(drive_.Exists("EMPTY.ZMP"));
+  ExpectNoTempFiles("EMPTY");
+
+  CreateArchive("NOEXT");  // gets the extension LZH
+  EXPECT_EQ(ArchiveName(), "NOEXT.LZH");
+  CloseArchive();
+
+  drive_.MakeFile("X.PAS", "x");
+  CreateArchive("NODIR\\X.ZMP");
+  EXPECT_EQ(ArchiveStatus, 3);
+}
+
+TEST_F(MemberOps, ReplacingAMemberKeepsTheOthersInOrderByteForByte) {
+  ASSERT_EQ(Build("R.ZMP", three_), kOk);
+  const auto before = RawMembers(drive_.Read("R.ZMP"));
+  drive_.MakeFile("B.PAS", "the new B");
+  OpenArchive("R.ZMP");
+  AddFile("B.PAS");
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  const auto after = RawMembers(drive_.Read("R.ZMP"));
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[2], before[2]);
+  const auto contents = Contents("R.ZMP");
+  EXPECT_EQ(Names(contents), (std::vector<std::string>{"A.PAS", "B.PAS", "C.PAS"}));
+  EXPECT_EQ(contents[1].data, "the new B");
+  // The title written by Build survives the rewrite.
+  OpenArchive("R.ZMP");
+  ArchiveTrailer t;
+  ReadTrailer(t);
+  EXPECT_EQ(t.Title(), "TEST TITLE");
+  CloseArchive();
+  ExpectNoTempFiles("R");
+}
+
+TEST_F(MemberOps, NewNamesAreMergedIntoNameOrder) {
+  ASSERT_EQ(Build("M.ZMP", {{"B.PAS", "b"}, {"D.PAS", "d"}}), kOk);
+  drive_.MakeFile("A.PAS", "a");
+  drive_.MakeFile("C.PAS", "c");
+  drive_.MakeFile("E.PAS", "e");
+  drive_.MakeFile("F.TXT", "not matched");
+  OpenArchive("M.ZMP");
+  MaskList masks;
+  ASSERT_TRUE(AddMask("*.PAS", masks, true));
+  AddFiles(masks);
+  FreeMasks(masks);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  const std::vector<Member> want = {{"A.PAS", "a"}, {"B.PAS", "b"}, {"C.PAS", "c"}, {"D.PAS", "d"}, {"E.PAS", "e"}};
+  EXPECT_EQ(Contents("M.ZMP"), want);
+}
+
+TEST_F(MemberOps, EmptyAndIncompressibleFilesAreStored) {
+  const std::string random = Text(testing::RandomBytes(9000));
+  ASSERT_EQ(Build("S.ZMP", {{"EMPTY.BIN", ""}, {"RANDOM.BIN", random}, {"TEXT.PAS", std::string(3000, 'x')}}), kOk);
+  MemberList list;
+  ReadDirectory("S.ZMP", list);
+  ASSERT_EQ(list.count, 3);
+  const MemberHeader& empty = list.first->header;
+  EXPECT_EQ(empty.Method(), "-zm0-");
+  EXPECT_EQ(empty.PackedSize(), 0u);
+  EXPECT_EQ(empty.data_crc, 0);
+  const MemberHeader& rnd = list.first->next->header;
+  EXPECT_EQ(rnd.Method(), "-zm0-");
+  EXPECT_EQ(rnd.PackedSize(), 9000u);
+  EXPECT_EQ(rnd.UnpackedSize(), 9000u);
+  EXPECT_EQ(list.last->header.Method(), "-zm1-");
+  // Stored data reaches the sink unchanged in blocks of at most 4096 bytes.
+  ExtractMember(*list.first->next);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  EXPECT_EQ(SinkRecorder::Blocks(), (std::vector<std::size_t>{4096, 4096, 808}));
+  EXPECT_EQ(SinkRecorder::Take(), random);
+  FreeDirectory(list);
+}
+
+TEST_F(MemberOps, NamesPlainOrWithDirectoryAndTheLengthLimit) {
+  drive_.MakeFile("SUB/X.PAS", "x");
+  CreateArchive("N.ZMP");
+  AddFile("SUB\\X.PAS");
+  CloseArchive();
+  EXPECT_EQ(Names(Contents("N.ZMP")), (std::vector<std::string>{"SUB\\X.PAS"}));
+
+  SetArchiveOption(kStorePlainNames);
+  EXPECT_TRUE(TestArchiveOption(kStorePlainNames));
+  CreateArchive("P.ZMP");
+  AddFile("SUB/X.PAS");
+  CloseArchive();
+  EXPECT_EQ(Names(Contents("P.ZMP")), (std::vector<std::string>{"X.PAS"}));
+  ClearArchiveOption(kStorePlainNames);
+  EXPECT_FALSE(TestArchiveOption(kStorePlainNames));
+
+  // 68 characters give HeaderSize 255; 69 would wrap and are refused.
+  const std::string dir56 = std::string(55, 'D') + "/";
+  drive_.MakeFile(dir56 + "ABCDEFGH.PAS", "long");  // 56 + 12 = 68
+  const std::string dir57 = std::string(56, 'E') + "/";
+  drive_.MakeFile(dir57 + "ABCDEFGH.PAS", "too long");  // 69
+  const std::string before = drive_.Read("N.ZMP");
+  OpenArchive("N.ZMP");
+  AddFile(dir56 + "ABCDEFGH.PAS");
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  MemberList list;
+  ReadDirectory("N.ZMP", list);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(list.first->header.HeaderSize(), 255);
+  FreeDirectory(list);
+  const std::string with68 = drive_.Read("N.ZMP");
+  OpenArchive("N.ZMP");
+  AddFile(dir57 + "ABCDEFGH.PAS");
+  EXPECT_EQ(ArchiveStatus, kNameTooLong);
+  CloseArchive();
+  EXPECT_EQ(drive_.Read("N.ZMP"), with68);
+  ExpectNoTempFiles("N");
+  EXPECT_NE(before, with68);
+}
+
+TEST_F(MemberOps, HeaderFillerSetsTheDescriptiveFieldsButNotTheAddFields) {
+  SetHeaderFiller([](MemberHeader& h) {
+    h.SetKey(42);
+    h.SetSubject(SubjectText("Subject"));
+    h.SetFileDate(0x1234);
+    h.SetFileTime(0x5678);
+    h.SetAttributes(0x21);
+    h.name = "EVIL.NAM";  // the add operation's field: put back
+    h.SetPackedSize(1);
+  });
+  ASSERT_EQ(Build("F.ZMP", {{"A.PAS", "some text, some text"}}), kOk);
+  SetHeaderFiller(nullptr);
+  MemberList list;
+  ReadDirectory("F.ZMP", list);
+  ASSERT_EQ(list.count, 1);
+  const MemberHeader& h = list.first->header;
+  EXPECT_EQ(h.name, "A.PAS");
+  EXPECT_EQ(h.Key(), 42u);
+  EXPECT_EQ(h.Subject(), "Subject");
+  EXPECT_EQ(h.FileDate(), 0x1234);
+  EXPECT_EQ(h.FileTime(), 0x5678);
+  EXPECT_EQ(h.Attributes(), 0x21);
+  ExtractMember(*list.first);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  EXPECT_EQ(SinkRecorder::Take(), "some text, some text");
+  FreeDirectory(list);
+}
+
+TEST_F(MemberOps, DeletingRemovesMatchesAndAnAbsentNameChangesNothing) {
+  ASSERT_EQ(Build("D.ZMP", three_), kOk);
+  const std::string before = drive_.Read("D.ZMP");
+  MaskList absent;
+  AddMask("NOPE.PAS", absent, true);
+  OpenArchive("D.ZMP");
+  DeleteMembers(absent);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  FreeMasks(absent);
+  EXPECT_EQ(drive_.Read("D.ZMP"), before);
+
+  MaskList b;
+  AddMask("b.pas", b, true);
+  OpenArchive("D.ZMP");
+  DeleteMembers(b);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  FreeMasks(b);
+  EXPECT_EQ(Contents("D.ZMP"), (std::vector<Member>{three_[0], three_[2]}));
+
+  MaskList all;
+  AddMask("*.PAS", all, true);
+  OpenArchive("D.ZMP");
+  DeleteMembers(all);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  FreeMasks(all);
+  Status s = kOk;
+  EXPECT_TRUE(Contents("D.ZMP", &s).empty());
+  EXPECT_EQ(s, kNotAnArchive);  // only the EndMarker and the trailer are left
+  ExpectNoTempFiles("D");
+}
+
+TEST_F(MemberOps, LeftoversOfAnInterruptedRewriteAreCleanedUp) {
+  ASSERT_EQ(Build("L.ZMP", three_), kOk);
+  drive_.MakeFile("L.)1(", "stale link");
+  drive_.MakeFile("L.)2(", "half-written new archive");
+  drive_.MakeFile("D.PAS", "d");
+  OpenArchive("L.ZMP");
+  AddFile("D.PAS");
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  ExpectNoTempFiles("L");
+  EXPECT_EQ(Contents("L.ZMP").size(), 4u);
+  // A mask that takes in the temporary files does not add them.
+  drive_.MakeFile("L.)1(", "stale");
+  MaskList every;
+  AddMask("*.*", every, true);
+  OpenArchive("L.ZMP");
+  AddFiles(every);
+  FreeMasks(every);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  for (const Member& m : Contents("L.ZMP")) EXPECT_EQ(m.name.find(".)"), std::string::npos) << m;
+}
+
+TEST_F(MemberOps, FailedAddsLeaveTheArchiveAsItWas) {
+  ASSERT_EQ(Build("U.ZMP", three_), kOk);
+  const std::string before = drive_.Read("U.ZMP");
+  drive_.MakeFile("NEW.PAS", Text(testing::SourceLikeText(3000)));
+  OpenArchive("U.ZMP");
+  AddFile("MISSING.PAS");
+  EXPECT_EQ(ArchiveStatus, kFileNotFound);
+  CloseArchive();
+  {
+    platform::ScopedMemoryBudget budget(10000);  // too little for the codec
+    OpenArchive("U.ZMP");
+    AddFile("NEW.PAS");
+    EXPECT_EQ(ArchiveStatus, kOutOfMemory);
+    CloseArchive();
+    EXPECT_EQ(platform::FreeMemory(), 10000u) << "codec memory freed";
+  }
+  EXPECT_EQ(drive_.Read("U.ZMP"), before);
+  ExpectNoTempFiles("U");
+  // A damaged header stops the add before anything changes.
+  std::string damaged = before;
+  damaged[RawMembers(before)[0].size() + 1] ^= 0x40;  // second header's sum
+  drive_.MakeFile("U.ZMP", damaged);
+  OpenArchive("U.ZMP");
+  AddFile("NEW.PAS");
+  EXPECT_EQ(ArchiveStatus, kBadFormat);
+  CloseArchive();
+  EXPECT_EQ(drive_.Read("U.ZMP"), damaged);
+  ExpectNoTempFiles("U");
+}
+
+TEST_F(MemberOps, ExtractReportsUnknownMethodsAndBadCrcs) {
+  ASSERT_EQ(Build("E.ZMP", {{"A.PAS", Text(testing::SourceLikeText(5000))}, {"B.BIN", "stored!"}}), kOk);
+  const std::string good = drive_.Read("E.ZMP");
+  const auto raw = RawMembers(good);
+  struct Case {
+    const char* what;
+    std::size_t offset;
+    char value;
+    Status status;
+  };
+  const std::size_t b = raw[0].size();
+  const Case kCases[] = {
+      {"packed data changed", 189 + 5 + 100, 0x11, kBadCrc},
+      {"stored data changed", b + 189 + 5 + 2, 'X', kBadCrc},
+      {"method 2", 5, '2', kUnknownMethod},
+  };
+  for (const Case& c : kCases) {
+    std::string bad = good;
+    bad[c.offset] = c.value;
+    if (c.status == kUnknownMethod) {  // keep the header's checksum right
+      bad[1] = static_cast<char>(bad[1] + ('2' - '1'));
+    }
+    drive_.MakeFile("E.ZMP", bad);
+    Status s = kOk;
+    Contents("E.ZMP", &s);
+    EXPECT_EQ(s, c.status) << c.what;
+  }
+}
+
+TEST(Masks, MatchByPositionWithPadding) {
+  const struct {
+    const char* mask;
+    bool pattern;
+    const char* name;
+    bool matches;
+  } kCases[] = {
+      {"*.PAS", true, "0042.PAS", true},
+      {"*.PAS", true, "A.PAS", true},
+      {"*.PAS", true, "A.PA", false},
+      {"*.PAS", true, "A", false},
+      {"0042.PAS", true, "0042.PAS", true},
+      {"0042.PAS", true, "00421.PAS", false},
+      {"0042.PAS", true, "004.PAS", false},
+      {"0042.pas", true, "0042.PAS", true},
+      {"A?C.*", true, "ABC.TXT", true},
+      {"A?C.*", true, "AC.TXT", false},
+      {"*.*", true, "ANYTHING.ANY", true},
+      {"*.*", true, "NOEXT", true},
+      {"README.", true, "README", true},
+      {"README.", true, "README.TXT", false},
+      {"C:\\DIR\\*.PAS", true, "C:\\DIR\\X.PAS", true},
+      {"C:/DIR/*.PAS", true, "C:\\DIR\\X.PAS", true},
+      {"C:\\DIR\\*.PAS", true, "X.PAS", false},
+      {"*.PAS", true, "C:\\DIR\\X.PAS", true},
+      {"X.PAS", false, "X.PAS", true},
+      {"X.PAS", false, "X.PA", false},
+      {"LONGNAME9.PAS", true, "LONGNAME9.PAS", false},  // patterns keep 8.3
+  };
+  for (const auto& c : kCases) {
+    MaskList list;
+    ASSERT_TRUE(AddMask(c.mask, list, c.pattern));
+    EXPECT_EQ(MatchesMasks(c.name, list), c.matches) << c.mask << (c.pattern ? " (pattern) " : " ") << c.name;
+    FreeMasks(list);
+    EXPECT_EQ(list.first, nullptr);
+  }
+  MaskList empty;
+  EXPECT_TRUE(MatchesMasks("WHATEVER.XYZ", empty));
+  {
+    platform::ScopedMemoryBudget budget(0);
+    EXPECT_FALSE(AddMask("*.PAS", empty, true));
+    EXPECT_EQ(empty.first, nullptr);
+  }
 }
 
 }  // namespace
