@@ -111,6 +111,20 @@ TEST(ZmpCommands, AddListTestExtractPrintAndDelete) {
   EXPECT_FALSE(f.Exists("CRC.ZMP")) << "an archive without members is removed";
 }
 
+TEST(ZmpCommands, AddRetitlesAndWarnsAboutSharedKeys) {
+  Folder f;
+  f.Write("A.PAS", "same text");
+  f.Write("sub/B.PAS", "same text");
+  ZmpRun r = f.Zmp({"a", "S.ZMP", "A.PAS", "--title", "FIRST", "--category", "sorting"});
+  ASSERT_EQ(r.code, 0) << r;
+  r = f.Zmp({"a", "S.ZMP", "sub/B.PAS", "--title", "SECOND"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(Has(r.err, "warning: S.ZMP: B.PAS has the key")) << r;
+  r = f.Zmp({"l", "S.ZMP"});
+  EXPECT_TRUE(Has(r.out, "Title: SECOND\nMembers: 2\n")) << r;
+  EXPECT_TRUE(Has(r.out, " SORTING.ZMP ") && Has(r.out, " S.ZMP ")) << "category given, then the archive's own\n" << r;
+}
+
 TEST(ZmpCommands, ExtractKeepsExistingFilesUnlessForced) {
   Folder f;
   f.Write("archive.zmp", RawArchive({{"A.PAS", "new A"}, {"B.PAS", "new B"}}));

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,7 +120,7 @@ bool PrepareFields(const CommandLine& line, const std::string& archive_host, Fie
 
 // The names of the archive's members, and its trailer; false after reporting
 // when the archive cannot be read.
-bool ReadExisting(const std::string& host, const std::string& dos, std::set<std::string>& names,
+bool ReadExisting(const std::string& host, const std::string& dos, std::map<std::string, std::uint32_t>& names,
                   archive::ArchiveTrailer& trailer) {
   Directory dir;
   const Status s = dir.Read(dos);
@@ -129,7 +129,7 @@ bool ReadExisting(const std::string& host, const std::string& dos, std::set<std:
     return false;
   }
   for (const archive::MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
-    names.insert(std::string(e->header.name.view()));
+    names[std::string(e->header.name.view())] = e->header.Key();
   }
   archive::ArchiveStatus = archive::kOk;
   archive::ReadTrailer(trailer);
@@ -177,7 +177,7 @@ int RunAdd(const CommandLine& line) {
     if (!PrepareSnippet(line, line.operands[i + 1], snippets[i])) return kExitFailed;
   }
 
-  std::set<std::string> names;
+  std::map<std::string, std::uint32_t> names;  // member names and their keys
   archive::ArchiveTrailer trailer = archive::ArchiveTrailer::Defaults();
   // Looked up as the archive module will look it up (case-insensitively).
   std::uint8_t attr = 0;
@@ -228,7 +228,13 @@ int RunAdd(const CommandLine& line) {
     char key[16];
     std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
     std::printf("%s %s (key %s)\n", names.count(s.member) != 0 ? "replaced" : "added", s.member.c_str(), key);
-    names.insert(s.member);
+    // The update program tells snippets apart by key alone.
+    for (const auto& [name, other] : names) {
+      if (other == s.key && name != s.member) {
+        Warning(host, s.member + " has the key " + key + " of member " + TerminalText(name, LocaleIsUtf8()));
+      }
+    }
+    names[s.member] = s.key;
   }
   std::error_code ec;
   fs::current_path(start, ec);
@@ -254,7 +260,7 @@ int RunDelete(const CommandLine& line) {
   unsigned remaining = 0;
   archive::ArchiveTrailer trailer = archive::ArchiveTrailer::Defaults();
   {
-    std::set<std::string> names;
+    std::map<std::string, std::uint32_t> names;
     if (!ReadExisting(host, dos, names, trailer)) return kExitFailed;
     Directory dir;
     dir.Read(dos);
