@@ -72,18 +72,23 @@ HeaderAt ReadHeaderAt(FileHandle file, std::uint64_t pos, MemberHeader& header) 
     at.result = HeaderRead::kEnd;
     return at;
   }
+  // A header cut off by the end of the file is damaged, not the end: the
+  // 8-bit checksum alone would let one in 256 of them pass. (Only the
+  // EndMarker with its trailer is shorter than a header's fixed part.)
   std::copy(fixed.begin(), fixed.begin() + L::kFixedSize, header.fixed.begin());
   const std::size_t n = fixed[L::kNameLength];
-  if (fixed[L::kMethod] != '-' || fixed[L::kMethodEnd] != '-' || n > L::kNameCapacity) {
+  if (got < L::kReadSize || fixed[L::kMethod] != '-' || fixed[L::kMethodEnd] != '-' || n > L::kNameCapacity) {
     // A name longer than the record's slot is no header this format can hold.
     at.status = kBadFormat;
     return at;
   }
-  // Name and DataCrc; at the end of the file fewer bytes come, which the
-  // checksum then catches.
   std::array<std::uint8_t, L::kNameCapacity + 2> rest{};
   at.status = platform::ReadFile(file, rest.data(), static_cast<std::uint32_t>(n + 2), got);
   if (at.status != kOk) return at;
+  if (got < n + 2) {
+    at.status = kBadFormat;
+    return at;
+  }
   std::array<std::uint8_t, MemberNameText::kRawSize> name_raw{};
   name_raw[0] = static_cast<std::uint8_t>(n);
   std::copy(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n), name_raw.begin() + 1);
