@@ -96,6 +96,13 @@ TEST(ZmpPack, PackageRoundTripsThroughImageSizeAndCopyPayload) {
   EXPECT_EQ(trailer.MemberCount(), 3);
   archive::FreeDirectory(list);
 
+  // The reading commands take the program itself and read the package it carries.
+  r = f.Zmp({"t", "ZAMP9502.EXE"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.out, "ZAMP9502.EXE: OK, 3 members\n") << r;
+  r = f.Zmp({"p", "ZAMP9502.EXE", "0002.PAS"});
+  EXPECT_EQ(r.out, texts[1]) << r;
+
   // Packing again onto a program that carries a package replaces that package.
   r = f.Zmp({"pack", "snip/manifest.txt", "-o", "AGAIN.EXE", "--program", "ZAMP9502.EXE"});
   ASSERT_EQ(r.code, 0) << r;

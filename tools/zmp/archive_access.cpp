@@ -1,8 +1,11 @@
 #include "zmp/archive_access.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/dos_time.h"
+#include "update/package_image.h"
 #include "zmp/dos_names.h"
 #include "zmp/reporting.h"
 
@@ -24,6 +27,36 @@ bool ArchiveDosName(const std::string& host_path, std::string& dos) {
   if (DosNameOf(host_path, dos, error)) return true;
   Error(host_path, error);
   return false;
+}
+
+TempFolder::TempFolder(const char* prefix) {
+  std::error_code ec;
+  std::string templ = (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+bool ReadableArchive::Open(const std::string& host_path) {
+  if (!ArchiveDosName(host_path, dos_)) return false;
+  const update::ImageMeasure m = update::MeasureImage(dos_);
+  if (m.status != 0 || m.kind == update::ImageKind::kNone || m.image_size >= m.file_size) return true;
+  copy_ = std::make_unique<TempFolder>("zmp-package-");
+  std::string package;
+  if (copy_->path().empty() || !ArchiveDosName(copy_->path() + "/PACKAGE.ZMP", package)) {
+    Error(host_path, "no temporary folder for the package it carries");
+    return false;
+  }
+  std::uint16_t failure = 0;
+  if (!update::CopyPayload(dos_, package, m.image_size, &failure)) {
+    Error(host_path, "copying out the package it carries: " + StatusText(failure));
+    return false;
+  }
+  dos_ = package;
+  return true;
 }
 
 archive::Status Directory::Read(const std::string& dos_name) {

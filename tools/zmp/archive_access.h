@@ -16,6 +16,34 @@ namespace zamp::zmp {
 // The DOS name of an archive given as a host path; false after reporting why.
 bool ArchiveDosName(const std::string& host_path, std::string& dos);
 
+// A temporary folder (under the host's temporary directory), removed with
+// its contents at the end of a scope. Empty path when none could be made.
+class TempFolder {
+ public:
+  explicit TempFolder(const char* prefix);
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// An archive to read, as given on the command line: the archive itself, or
+// the package that an update program carries appended (copied out to a
+// temporary file first, as the update program does).
+class ReadableArchive {
+ public:
+  // False after reporting why.
+  bool Open(const std::string& host_path);
+  const std::string& dos() const { return dos_; }
+
+ private:
+  std::unique_ptr<TempFolder> copy_;
+  std::string dos_;
+};
+
 // A member list that is freed (and its archive closed) at the end of a scope.
 class Directory {
  public:

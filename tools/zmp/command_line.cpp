@@ -235,6 +235,8 @@ const char* UsageText() {
          "                          beside zmp) with the package appended\n"
          "  --help, --version\n"
          "\n"
+         "l, t, x and p also read the package an update program carries (ZAMP9502.EXE).\n"
+         "\n"
          "Masks are DOS wildcards: ? is one character, * the rest of the name or the\n"
          "extension (*.PAS, 00??.*); no mask selects every member.\n"
          "\n"

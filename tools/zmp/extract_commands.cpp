@@ -70,10 +70,10 @@ bool ReportUnused(const std::string& host, const MaskSelection& masks) {
 
 int RunExtract(const CommandLine& line) {
   const std::string& host = line.operands[0];
-  std::string dos;
-  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  ReadableArchive source;
+  if (!source.Open(host)) return kExitFailed;
   Selection sel;
-  if (!Select(line, dos, sel)) return kExitFailed;
+  if (!Select(line, source.dos(), sel)) return kExitFailed;
   const std::string target = line.dir.empty() ? std::string(".") : line.dir;
   OutputDirectory out_dir;
   std::string error;
@@ -126,10 +126,10 @@ int RunExtract(const CommandLine& line) {
 
 int RunPrint(const CommandLine& line) {
   const std::string& host = line.operands[0];
-  std::string dos;
-  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  ReadableArchive source;
+  if (!source.Open(host)) return kExitFailed;
   Selection sel;
-  if (!Select(line, dos, sel)) return kExitFailed;
+  if (!Select(line, source.dos(), sel)) return kExitFailed;
   const bool utf8 = LocaleIsUtf8();
   bool failed = sel.status != archive::kOk;
   for (const MemberEntry* e = sel.dir.list().first; e != nullptr; e = e->next) {

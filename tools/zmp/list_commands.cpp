@@ -39,9 +39,9 @@ std::string MemberLine(const MemberEntry& e, bool utf8) {
 
 // Reads the directory of an archive given on the command line (it stays
 // open); false after reporting when the archive cannot be read at all.
-bool ReadListed(const std::string& host, Directory& dir, std::string& dos, Status& s) {
-  if (!ArchiveDosName(host, dos)) return false;
-  s = dir.Read(dos);
+bool ReadListed(const std::string& host, Directory& dir, ReadableArchive& archive, Status& s) {
+  if (!archive.Open(host)) return false;
+  s = dir.Read(archive.dos());
   if (s != archive::kOk && s != archive::kBadFormat && s != archive::kNoMembers && dir.list().count == 0) {
     Error(host, StatusText(s));
     return false;
@@ -65,10 +65,10 @@ void CheckCount(const std::string& about, const archive::ArchiveTrailer& trailer
 }
 
 int ListOne(const std::string& host) {
-  std::string dos;
+  ReadableArchive source;
   Directory dir;
   Status s = archive::kOk;
-  if (!ReadListed(host, dir, dos, s)) return kExitFailed;
+  if (!ReadListed(host, dir, source, s)) return kExitFailed;
   const bool utf8 = LocaleIsUtf8();
   std::string out = "Archive: " + host + "\n";
   out += "Name         Key      Category     Unpacked   Packed Method CRC  Date       Time      Subject / From\n";
@@ -103,10 +103,10 @@ class Discard : public MemberBytes {
 };
 
 int TestOne(const std::string& host) {
-  std::string dos;
+  ReadableArchive source;
   Directory dir;
   Status s = archive::kOk;
-  if (!ReadListed(host, dir, dos, s)) return kExitFailed;
+  if (!ReadListed(host, dir, source, s)) return kExitFailed;
   if (s != archive::kOk && s != archive::kBadFormat && s != archive::kNoMembers) {
     Error(host, StatusText(s));
     return kExitFailed;
@@ -114,7 +114,7 @@ int TestOne(const std::string& host) {
   const bool utf8 = LocaleIsUtf8();
   std::string out;
   unsigned damaged = 0;
-  if (!archive::ArchiveIsOpen()) archive::OpenArchive(dos);
+  if (!archive::ArchiveIsOpen()) archive::OpenArchive(source.dos());
   for (const MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
     Discard discard;
     const Status es = ExtractTo(*e, discard);

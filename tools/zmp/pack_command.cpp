@@ -56,26 +56,6 @@ void FillPackageHeader(archive::MemberHeader& header) {
   header.SetFrom(archive::FromText(s.entry->from));
 }
 
-// A temporary folder removed with its contents.
-class Staging {
- public:
-  Staging() {
-    std::error_code ec;
-    std::string templ = (fs::temp_directory_path(ec) / "zmp-pack-XXXXXX").string();
-    if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
-  }
-  ~Staging() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  Staging(const Staging&) = delete;
-  Staging& operator=(const Staging&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 bool ReadFileBytes(const std::string& host, std::string& bytes) {
   std::ifstream in(host, std::ios::binary);
   if (!in) return false;
@@ -135,7 +115,7 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
 }
 
 // Builds the package archive in `staging`; its DOS name, or empty after reporting.
-std::string BuildPackage(const Staging& staging, const Manifest& m, const std::vector<PackedSnippet>& snippets) {
+std::string BuildPackage(const TempFolder& staging, const Manifest& m, const std::vector<PackedSnippet>& snippets) {
   const fs::path dir = fs::path(staging.path()) / "S";
   std::error_code ec;
   fs::create_directory(dir, ec);
@@ -256,7 +236,7 @@ int RunPack(const CommandLine& line) {
   int code = kExitOk;
   if (!CollectSnippets(manifest_host, manifest, snippets, code)) return code;
 
-  Staging staging;
+  TempFolder staging("zmp-pack-");
   if (staging.path().empty()) {
     Error("", "no temporary folder for the package");
     return kExitFailed;
