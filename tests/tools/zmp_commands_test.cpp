@@ -255,6 +255,16 @@ TEST(ZmpCommands, ListWarnsWhenTheTrailerCountDiffersAndRefusesNonArchives) {
   EXPECT_EQ(f.Read("notes.txt"), "just a text, no archive at all");
 }
 
+TEST(ZmpCommands, PathsLongerThanADosPathAreRefused) {
+  Folder f;
+  const std::string deep = std::string(40, 'a') + "/" + std::string(40, 'b');
+  f.Write(deep + "/X.PAS", "text");
+  const ZmpRun r = testing::RunZmp(f / deep, {"a", "X.ZMP", "X.PAS"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "longer than the 79 characters")) << r;
+  EXPECT_FALSE(f.Exists(deep + "/X.ZMP"));
+}
+
 TEST(ZmpCommands, WrongUsageIsExitCodeTwoWithAMessage) {
   Folder f;
   f.Write("LONGFILENAME.PAS", "x");

@@ -197,17 +197,14 @@ int RunAdd(const CommandLine& line) {
   // Each file is added by its plain name from its own folder: the archive
   // module then stores it under that name and replaces a member of the same
   // name (with a directory in the name it would compare the whole path).
-  const std::string archive_host = fs::absolute(host).string();
   const fs::path start = fs::current_path();
   for (const Snippet& s : snippets) {
-    std::string archive_dos;
     Status status = platform::ChangeDirectory(s.dir_dos);
-    if (status == archive::kOk && !ArchiveDosName(archive_host, archive_dos)) status = platform::kDosPathNotFound;
     if (status == archive::kOk) {
       if (created) {
-        archive::OpenArchive(archive_dos);
+        archive::OpenArchive(dos);
       } else {
-        archive::CreateArchive(archive_dos);
+        archive::CreateArchive(dos);
         archive::SetNewArchiveTrailer(trailer);
       }
       status = archive::ArchiveStatus;

@@ -28,16 +28,7 @@ bool DosNameOf(const std::string& host_path, std::string& dos, std::string& erro
   }
   dos = platform::DosPathOfHost(full.string());
   if (dos.size() <= util::kMaxPath) return true;
-
-  const std::filesystem::path cwd = std::filesystem::current_path(ec);
-  std::string here = ec ? std::string() : platform::DosPathOfHost(cwd.string());
-  if (!here.empty() && here.back() != '\\') here += '\\';
-  if (!here.empty() && dos.compare(0, here.size(), here) == 0 &&
-      dos.size() - here.size() <= util::kMaxPath) {
-    dos.erase(0, here.size());
-    return true;
-  }
-  error = "its DOS form is longer than 79 characters (run zmp from nearer the file)";
+  error = "its DOS path " + dos.substr(0, 20) + "... is longer than the 79 characters a DOS path holds";
   return false;
 }
 

@@ -3,15 +3,15 @@
 //
 // The platform layer gives the DOS form (C: is the host root, "\" between
 // names, letters upper-cased; names are looked up case-insensitively, an
-// exact match first, and a new file is created in capitals as on DOS). DOS
-// paths hold at most 79 characters: a longer absolute path is given relative
-// to the current directory when that fits.
+// exact match first, and a new file is created in capitals as on DOS). A
+// DOS path holds at most 79 characters, and the archive module expands every
+// name to its full path: the full DOS path of each file must fit.
 #include <string>
 
 namespace zamp::zmp {
 
-// False with a reason when the path has no DOS form of at most 79 characters
-// (or a name holds "\", "?" or "*", which a DOS path cannot carry).
+// False with a reason when the path has no full DOS form of at most 79
+// characters (or a name holds "\", "?" or "*", which a DOS path cannot carry).
 bool DosNameOf(const std::string& host_path, std::string& dos, std::string& error);
 
 // The host path of a file named beside this program (its own folder).
