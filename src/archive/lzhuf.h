@@ -26,6 +26,7 @@ inline constexpr unsigned kMaxFreq = 0x8000;     // root frequency that triggers
 inline constexpr int kNil = kWindowSize;         // empty link of the match trees
 inline constexpr std::size_t kRingSize = kWindowSize + kMaxMatch - 1;   // 4155 bytes, tail mirrors head
 inline constexpr std::size_t kOutputRoom = kBlockSize + kMaxMatch;      // a match may overrun the flush point
+inline constexpr std::size_t kRingPadding = 8;  // bytes after the ring that word-wise comparisons may read
 
 // A Huffman code: `length` bits, right-aligned in `bits`, root step first.
 struct SymbolCode {
@@ -59,7 +60,7 @@ struct MatchTrees {
 struct CodecMemory {
   std::uint8_t* input = nullptr;   // kBlockSize
   std::uint8_t* output = nullptr;  // kOutputRoom
-  std::uint8_t* ring = nullptr;    // kRingSize
+  std::uint8_t* ring = nullptr;    // kRingSize + kRingPadding
   HuffmanTree* huffman = nullptr;
   MatchTrees* trees = nullptr;
 };

@@ -183,7 +183,7 @@ bool Take(T*& slot, std::size_t bytes) {
 
 bool AllocateCodecMemory(CodecMemory& memory, bool for_encoding) {
   memory = CodecMemory{};
-  const bool ok = Take(memory.output, kOutputRoom) && Take(memory.ring, kRingSize) &&
+  const bool ok = Take(memory.output, kOutputRoom) && Take(memory.ring, kRingSize + kRingPadding) &&
                   Take(memory.huffman, sizeof(HuffmanTree)) &&
                   (!for_encoding || Take(memory.trees, sizeof(MatchTrees))) &&
                   Take(memory.input, kBlockSize);
@@ -195,7 +195,7 @@ void ReleaseCodecMemory(CodecMemory& memory) {
   platform::SoftRelease(memory.input, kBlockSize);
   platform::SoftRelease(memory.trees, memory.trees ? sizeof(MatchTrees) : 0);
   platform::SoftRelease(memory.huffman, sizeof(HuffmanTree));
-  platform::SoftRelease(memory.ring, kRingSize);
+  platform::SoftRelease(memory.ring, kRingSize + kRingPadding);
   platform::SoftRelease(memory.output, kOutputRoom);
   memory = CodecMemory{};
 }

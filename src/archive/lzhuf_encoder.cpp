@@ -5,6 +5,8 @@
 // byte. The longest match wins; among equally long ones the nearest. The
 // ring's last 59 bytes mirror its first 59, so a 60-byte comparison never
 // wraps.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "archive/crc16.h"
@@ -15,6 +17,28 @@ namespace zamp::archive {
 namespace {
 
 constexpr std::uint16_t kNilLink = static_cast<std::uint16_t>(kNil);
+
+// How many leading bytes of the two 60-byte strings are equal (1 to 60),
+// given that the first are. Compares eight bytes at a time; the ring has
+// kRingPadding bytes of room so the last word never reads past it.
+inline int EqualPrefix(const std::uint8_t* a, const std::uint8_t* b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (int i = 1; i < kMaxMatch; i += 8) {
+      std::uint64_t x;
+      std::uint64_t y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (const std::uint64_t d = x ^ y; d != 0) {
+        return std::min(kMaxMatch, i + std::countr_zero(d) / 8);
+      }
+    }
+    return kMaxMatch;
+  } else {
+    int i = 1;
+    while (i < kMaxMatch && a[i] == b[i]) ++i;
+    return i;
+  }
+}
 
 class Encoder {
  public:
@@ -108,12 +132,8 @@ void Encoder::InsertNode(int r) {
       }
     }
     // The first bytes are equal (same tree); compare from the second.
-    const std::uint8_t* other = &ring_[p];
-    int i = 1;
-    for (; i < kMaxMatch; ++i) {
-      cmp = key[i] - other[i];
-      if (cmp != 0) break;
-    }
+    const int i = EqualPrefix(key, &ring_[p]);
+    if (i < kMaxMatch) cmp = key[i] - ring_[p + i];
     if (i > kThreshold) {
       const int position = ((r - p) & (kWindowSize - 1)) - 1;
       if (i > match_length_) {
@@ -212,7 +232,7 @@ EncodeResult Encoder::Run() {
   // mirrored tail) start as zeros, as in a fresh run of the published
   // program. Stale bytes past the end of the data take part in comparisons
   // there, so this matters for bit-identical output.
-  std::memset(ring_, 0, kRingSize);
+  std::memset(ring_, 0, kRingSize + kRingPadding);
   int s = 0;
   int r = kWindowSize - kMaxMatch;
   std::memset(ring_, ' ', static_cast<std::size_t>(r));
