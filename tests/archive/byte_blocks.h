@@ -19,7 +19,7 @@ class BytesSource : public BlockSource {
   Status Read(std::uint8_t* buffer, std::size_t size, std::size_t& got) override {
     got = std::min(size, data_.size() - pos_);
     if (got == 0 && fail_ != kOk) return fail_;
-    std::memcpy(buffer, data_.data() + pos_, got);
+    if (got > 0) std::memcpy(buffer, data_.data() + pos_, got);
     pos_ += got;
     ++reads;
     return kOk;
