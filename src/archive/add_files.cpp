@@ -97,17 +97,6 @@ Status Seek(FileHandle file, std::uint64_t pos) {
   return platform::SeekFile(file, static_cast<std::int64_t>(pos), platform::SeekOrigin::kStart, where);
 }
 
-// Copies `count` bytes of `from` at its position to `to` at its position.
-Status CopyBytes(FileHandle from, FileHandle to, std::uint32_t count, std::uint8_t* block) {
-  while (count > 0) {
-    const std::uint32_t n = count < kBlockSize ? count : static_cast<std::uint32_t>(kBlockSize);
-    if (const Status s = ReadExactly(from, block, n); s != kOk) return s;
-    if (const Status s = WriteAll(to, block, n); s != kOk) return s;
-    count -= n;
-  }
-  return kOk;
-}
-
 // Adds one file at the new file's position: header space reserved, data
 // compressed (or stored when that is not larger), header written last.
 Status AddOneFile(Rewrite& rw, const std::string& path) {
@@ -168,10 +157,8 @@ Status AddOneFile(Rewrite& rw, const std::string& path) {
       h.SetMethodKind('0');
     }
     h.UpdateSum();
-    std::uint8_t disk[L::kBaseSize + L::kNameCapacity];
-    h.Serialize(disk);
     if (s == kOk) s = Seek(rw.new_file, header_pos);
-    if (s == kOk) s = WriteAll(rw.new_file, disk, h.DiskSize());
+    if (s == kOk) s = WriteHeader(rw.new_file, h);
     if (s == kOk) s = Seek(rw.new_file, data_pos + h.PackedSize());
   }
   platform::CloseFile(source);
@@ -183,9 +170,7 @@ Status CopyMember(Rewrite& rw, const MemberEntry& entry) {
   MemberHeader h;
   const HeaderAt at = ReadHeaderAt(rw.old_file, entry.data_pos - (L::kBaseSize + entry.header.name.size()), h);
   if (at.result != HeaderRead::kHeader) return at.status != kOk ? at.status : kBadFormat;
-  std::uint8_t disk[L::kBaseSize + L::kNameCapacity];
-  h.Serialize(disk);
-  if (const Status s = WriteAll(rw.new_file, disk, h.DiskSize()); s != kOk) return s;
+  if (const Status s = WriteHeader(rw.new_file, h); s != kOk) return s;
   return CopyBytes(rw.old_file, rw.new_file, h.PackedSize(), rw.memory.input);
 }
 

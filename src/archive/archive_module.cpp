@@ -50,6 +50,22 @@ Status ReadExactly(FileHandle file, void* data, std::size_t size) {
   return done == size ? kOk : kShortRead;
 }
 
+Status CopyBytes(FileHandle from, FileHandle to, std::uint32_t count, std::uint8_t* block) {
+  while (count > 0) {
+    const std::uint32_t n = count < kBlockSize ? count : static_cast<std::uint32_t>(kBlockSize);
+    if (const Status s = ReadExactly(from, block, n); s != kOk) return s;
+    if (const Status s = WriteAll(to, block, n); s != kOk) return s;
+    count -= n;
+  }
+  return kOk;
+}
+
+Status WriteHeader(FileHandle file, const MemberHeader& header) {
+  std::uint8_t disk[L::kBaseSize + L::kNameCapacity];
+  header.Serialize(disk);
+  return WriteAll(file, disk, header.DiskSize());
+}
+
 HeaderAt ReadHeaderAt(FileHandle file, std::uint64_t pos, MemberHeader& header) {
   HeaderAt at;
   header = MemberHeader{};

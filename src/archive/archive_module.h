@@ -74,5 +74,10 @@ class FileSink : public BlockSink {
 Status WriteAll(platform::FileHandle file, const void* data, std::size_t size);
 // Reads exactly `size` bytes (100 when the file gives fewer).
 Status ReadExactly(platform::FileHandle file, void* data, std::size_t size);
+// Copies `count` bytes from `from`'s position to `to`'s through `block`
+// (kBlockSize bytes): 100 for a short read, 101 for a short write.
+Status CopyBytes(platform::FileHandle from, platform::FileHandle to, std::uint32_t count, std::uint8_t* block);
+// Writes `header` at the file's position as on disk (fixed part, name, DataCrc).
+Status WriteHeader(platform::FileHandle file, const MemberHeader& header);
 
 }  // namespace zamp::archive

@@ -3,22 +3,9 @@
 
 namespace zamp::archive {
 
-namespace L = header_layout;
-
 namespace {
 
 constexpr Status kFileNotOpen = 103;
-
-// Copies `count` bytes from the old file's position to the new file's.
-Status CopyData(Rewrite& rw, std::uint32_t count) {
-  while (count > 0) {
-    const std::uint32_t n = count < kBlockSize ? count : static_cast<std::uint32_t>(kBlockSize);
-    if (const Status s = ReadExactly(rw.old_file, rw.memory.input, n); s != kOk) return s;
-    if (const Status s = WriteAll(rw.new_file, rw.memory.input, n); s != kOk) return s;
-    count -= n;
-  }
-  return kOk;
-}
 
 // Walks the old file's members, copying all but the listed ones.
 Status CopyAllBut(Rewrite& rw, const MemberList& doomed) {
@@ -34,10 +21,8 @@ Status CopyAllBut(Rewrite& rw, const MemberList& doomed) {
       next_doomed = next_doomed->next;
       continue;
     }
-    std::uint8_t disk[L::kBaseSize + L::kNameCapacity];
-    h.Serialize(disk);
-    if (const Status s = WriteAll(rw.new_file, disk, h.DiskSize()); s != kOk) return s;
-    if (const Status s = CopyData(rw, h.PackedSize()); s != kOk) return s;
+    if (const Status s = WriteHeader(rw.new_file, h); s != kOk) return s;
+    if (const Status s = CopyBytes(rw.old_file, rw.new_file, h.PackedSize(), rw.memory.input); s != kOk) return s;
   }
 }
 

@@ -22,6 +22,13 @@
 //   187     n     MemberName     without a length byte of its own
 //   187+n   2     DataCrc        CRC-16 of the uncompressed bytes
 //
+// The first header of a real archive (hex), member 0001.PAS, 72 bytes packed
+// to 60, key 12345678h, category CRC.ZMP:
+//   000  C3 22 2D 7A 6D 31 2D 3C 00 00 00 48 00 00 00 00   size 195, sum, "-zm1-", 60, 72, time
+//   010  60 21 1A 20 00 78 56 34 12 07 43 52 43 2E 5A 4D   6000h, date 1A21h, attr 20h, key, "CRC.ZM
+//   020  50 00 ...                                          P", rest of the field, Subject, ...
+//   0BA  08 30 30 30 31 2E 50 41 53 E7 E7                  name length 8, "0001.PAS", DataCrc E7E7h
+//
 // In memory the record keeps the fixed part exactly as on disk, then the name
 // as a short string of capacity 79 whose length byte is offset 186, then
 // DataCrc. Bytes beyond the name's length are kept as they are, since the

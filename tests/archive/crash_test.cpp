@@ -33,6 +33,15 @@ void KillDuring(Work work, int micros) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself";
 }
 
+// A rewrite that changes no member: deleting a name that is not there. The
+// archive must be open.
+void RewriteUnchanged() {
+  MaskList none;
+  AddMask("NONE.PAS", none, true);
+  DeleteMembers(none);
+  FreeMasks(none);
+}
+
 class CrashTest : public ArchiveTest {
  protected:
   const std::vector<Member> base_ = {
@@ -79,10 +88,7 @@ TEST_F(CrashTest, KilledAddsAndDeletesLeaveTheArchiveOldOrNew) {
     EXPECT_EQ(ArchiveStatus, kOk) << "round " << round;
     EXPECT_EQ(t.Title(), "TEST TITLE") << "round " << round;
     // The next rewrite removes what the killed one left.
-    MaskList none;
-    AddMask("NONE.PAS", none, true);
-    DeleteMembers(none);
-    FreeMasks(none);
+    RewriteUnchanged();
     CloseArchive();
     EXPECT_EQ(ArchiveStatus, kOk) << "round " << round;
     EXPECT_FALSE(drive_.Exists("K.)1(")) << "round " << round;
@@ -127,10 +133,7 @@ TEST_F(CrashTest, KilledCreationLeavesNoArchiveOrACompleteOne) {
       ReadTrailer(t);
       EXPECT_EQ(ArchiveStatus, kOk) << "round " << round;
       EXPECT_EQ(t.Title(), "NEW CATEGORY") << "round " << round;
-      MaskList none;
-      AddMask("NONE.PAS", none, true);
-      DeleteMembers(none);
-      FreeMasks(none);
+      RewriteUnchanged();
       CloseArchive();
     }
     Status s = kOk;
