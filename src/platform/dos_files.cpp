@@ -213,16 +213,7 @@ std::uint16_t GetFileTime(FileHandle handle, std::uint32_t& packed) {
 
 std::uint16_t SetFileTime(FileHandle handle, std::uint32_t packed) {
   if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
-  const DosDateTime t = UnpackDosDateTime(packed);
-  std::tm local{};
-  local.tm_year = t.year - 1900;
-  local.tm_mon = t.month - 1;
-  local.tm_mday = t.day;
-  local.tm_hour = t.hour;
-  local.tm_min = t.minute;
-  local.tm_sec = t.second;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
+  const std::time_t when = static_cast<std::time_t>(HostTimeOfPacked(packed));
   struct timespec times[2] {};
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = when;

@@ -67,6 +67,19 @@ std::uint32_t PackHostTime(std::int64_t unix_seconds) {
                          local.tm_min, std::min(local.tm_sec, 59));
 }
 
+std::int64_t HostTimeOfPacked(std::uint32_t packed) {
+  const DosDateTime t = UnpackDosDateTime(packed);
+  tm local{};
+  local.tm_year = t.year - 1900;
+  local.tm_mon = t.month - 1;
+  local.tm_mday = t.day;
+  local.tm_hour = t.hour;
+  local.tm_min = t.minute;
+  local.tm_sec = t.second;
+  local.tm_isdst = -1;  // whatever daylight saving time held on that day
+  return static_cast<std::int64_t>(mktime(&local));
+}
+
 ClockReading ReadClock() { return g_clock ? g_clock() : HostClock(); }
 
 void SetClockSource(ClockSource source) { g_clock = source; }

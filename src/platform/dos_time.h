@@ -40,6 +40,10 @@ DosDateTime UnpackDosDateTime(std::uint32_t packed);
 // stamp. Times before 1980 pack as 1 January 1980.
 std::uint32_t PackHostTime(std::int64_t unix_seconds);
 
+// The other way: a packed local date and time as host seconds since 1970
+// UTC; -1 when the host cannot represent it.
+std::int64_t HostTimeOfPacked(std::uint32_t packed);
+
 // The local clock as the operating system's date and time services give it.
 struct ClockReading {
   int year = kDosEpochYear;

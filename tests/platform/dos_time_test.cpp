@@ -69,6 +69,16 @@ ClockReading PinnedClock() {
   return r;
 }
 
+TEST(DosTime, PackedTimesGoBackToTheSameHostSecond) {
+  for (const std::uint32_t packed : {PackDosDateTime(1995, 3, 7, 14, 5, 2),
+                                     PackDosDateTime(1980, 1, 1, 0, 0, 0),
+                                     PackDosDateTime(2026, 7, 15, 23, 59, 58)}) {
+    const std::int64_t host = HostTimeOfPacked(packed);
+    ASSERT_NE(host, -1) << std::hex << packed;
+    EXPECT_EQ(PackHostTime(host), packed) << std::hex << packed;
+  }
+}
+
 TEST(DosTime, TestsCanPinTheClock) {
   SetClockSource(PinnedClock);
   EXPECT_EQ(ReadClock().year, 1995);

@@ -118,16 +118,7 @@ bool OutputFile::Commit(const std::string& name, std::uint32_t dos_time, bool re
     error = write_error_;
     return false;
   }
-  const platform::DosDateTime t = platform::UnpackDosDateTime(dos_time);
-  std::tm local{};
-  local.tm_year = t.year - 1900;
-  local.tm_mon = t.month - 1;
-  local.tm_mday = t.day;
-  local.tm_hour = t.hour;
-  local.tm_min = t.minute;
-  local.tm_sec = t.second;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
+  const auto when = static_cast<std::time_t>(platform::HostTimeOfPacked(dos_time));
   if (when != static_cast<std::time_t>(-1)) {
     const struct timespec times[2] = {{when, 0}, {when, 0}};
     ::futimens(fd_, times);  // the time stamp is a courtesy; the data is what counts
