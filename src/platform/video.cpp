@@ -96,11 +96,11 @@ void ScrollRect(int top, int left, int bottom, int right, int lines, std::uint8_
   if (left == 1 && right == ScreenColumns) detail::Backend().Scrolled(top, bottom, lines, up);
 }
 
-}  // namespace
-
-void detail::ResetVideo() {
-  ApplyMode(kModeColour80);
-  for (std::size_t i = 0; i < kVideoBytesMax; i += 2) {
+// A mode switch: `bytes` of video memory blanked in light grey, the window
+// the whole screen, the cursor home in its normal shape.
+void StartMode(std::uint16_t mode, std::size_t bytes) {
+  ApplyMode(mode);
+  for (std::size_t i = 0; i < bytes; i += 2) {
     g_video[i] = ' ';
     g_video[i + 1] = 0x07;
   }
@@ -108,10 +108,16 @@ void detail::ResetVideo() {
   WindowTop = 1;
   WindowRight = ScreenColumns;
   WindowBottom = ScreenRows;
-  TextColour = 0x07;
   g_cursor_row = 1;
   g_cursor_col = 1;
   g_cursor_shape = Mono() ? kCursorNormalMono : kCursorNormalColour;
+}
+
+}  // namespace
+
+void detail::ResetVideo() {
+  StartMode(kModeColour80, kVideoBytesMax);
+  TextColour = 0x07;
   g_blink = true;
 }
 
@@ -210,17 +216,8 @@ void SetBlink(bool on) { g_blink = on; }
 std::uint8_t BlinkBit() { return g_blink ? 0x80 : 0; }
 
 void SetTextMode(std::uint16_t mode) {
-  ApplyMode(mode);
-  for (std::size_t i = 0; i < VideoBytes(); i += 2) {
-    g_video[i] = ' ';
-    g_video[i + 1] = 0x07;
-  }
-  WindowLeft = 1;
-  WindowTop = 1;
-  WindowRight = ScreenColumns;
-  WindowBottom = ScreenRows;
-  CursorToAbsolute(1, 1);
-  NormalCursor();
+  ApplyMode(mode);  // the new mode's size decides how much is blanked
+  StartMode(mode, VideoBytes());
 }
 
 bool Font8x8Active() { return (VideoMode & kFont8x8) != 0; }
