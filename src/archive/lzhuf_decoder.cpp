@@ -15,27 +15,22 @@ namespace {
 // absurd UnpackedSize cannot keep it spinning on nothing.
 constexpr std::uint32_t kZeroBitLimit = 8 * kBlockSize;
 
-// Hands on output blocks, keeping the CRC and the running total.
-class OutputBlock {
- public:
-  OutputBlock(std::uint8_t* block, BlockSink& sink, DecodeResult& result)
-      : block_(block), sink_(sink), result_(result) {}
-
+// The output block: bytes are appended at data[fill]; Flush hands them on,
+// keeping the CRC and the running total.
+struct OutputBlock {
   void Flush() {
-    if (fill_ == 0) return;
-    result_.crc = Crc16Update(result_.crc, block_, fill_);
-    result_.produced += static_cast<std::uint32_t>(fill_);
-    const Status s = sink_.Write(block_, fill_);
-    if (s != kOk && result_.status == kOk) result_.status = s;
-    fill_ = 0;
+    if (fill == 0) return;
+    result.crc = Crc16Update(result.crc, data, fill);
+    result.produced += static_cast<std::uint32_t>(fill);
+    const Status s = sink.Write(data, fill);
+    if (s != kOk && result.status == kOk) result.status = s;
+    fill = 0;
   }
 
-  std::uint8_t* block_;
-  std::size_t fill_ = 0;
-
- private:
-  BlockSink& sink_;
-  DecodeResult& result_;
+  std::uint8_t* data;
+  BlockSink& sink;
+  DecodeResult& result;
+  std::size_t fill = 0;
 };
 
 // Bits most significant first from the packed blocks; zero bits after the end.
@@ -108,7 +103,7 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
   std::memset(ring, 0, kWindowSize);
   std::memset(ring, ' ', kWindowSize - kMaxMatch);
   unsigned r = kWindowSize - kMaxMatch;
-  OutputBlock out(memory.output, sink, result);
+  OutputBlock out{memory.output, sink, result};
   BitInput in(memory.input, packed, result);
 
   std::uint32_t remaining = unpacked_size;
@@ -118,7 +113,7 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
     c -= kTreeSize;
     huff.Update(c);
     if (c < 256) {
-      out.block_[out.fill_++] = static_cast<std::uint8_t>(c);
+      out.data[out.fill++] = static_cast<std::uint8_t>(c);
       ring[r] = static_cast<std::uint8_t>(c);
       r = (r + 1) & (kWindowSize - 1);
       --remaining;
@@ -131,17 +126,17 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
       // than the member's size.
       const unsigned length = std::min<std::uint32_t>(c - 253u, remaining);
       unsigned from = r - position - 1;
-      std::uint8_t* dst = out.block_ + out.fill_;
+      std::uint8_t* dst = out.data + out.fill;
       for (unsigned k = 0; k < length; ++k) {
         const std::uint8_t b = ring[(from + k) & (kWindowSize - 1)];
         dst[k] = b;
         ring[r] = b;
         r = (r + 1) & (kWindowSize - 1);
       }
-      out.fill_ += length;
+      out.fill += length;
       remaining -= length;
     }
-    if (out.fill_ >= kBlockSize) out.Flush();
+    if (out.fill >= kBlockSize) out.Flush();
     if (in.Exhausted()) break;
   }
   out.Flush();
@@ -150,17 +145,17 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
 
 DecodeResult CopyStored(CodecMemory& memory, BlockSource& packed, std::uint32_t size, BlockSink& sink) {
   DecodeResult result;
-  OutputBlock out(memory.output, sink, result);
+  OutputBlock out{memory.output, sink, result};
   std::uint32_t remaining = size;
   while (remaining > 0 && result.status == kOk) {
     const std::size_t want = std::min<std::uint32_t>(remaining, kBlockSize);
     std::size_t got = 0;
-    const Status s = packed.Read(out.block_, want, got);
+    const Status s = packed.Read(out.data, want, got);
     if (s != kOk) {
       result.status = s;
       break;
     }
-    out.fill_ = got;
+    out.fill = got;
     out.Flush();
     remaining -= static_cast<std::uint32_t>(got);
     if (got < want) {
