@@ -126,26 +126,26 @@ Status AddOneFile(Rewrite& rw, const std::string& path) {
   }
   if (s == kOk) {
     MemberHeader h;
-    h.SetFileTime(static_cast<std::uint16_t>(stamp & 0xFFFF));
-    h.SetFileDate(static_cast<std::uint16_t>(stamp >> 16));
-    if (m.filler) {
+    // Name, sizes and method are the add operation's: set before the filler
+    // sees the record, and again after it, whatever it did.
+    const auto set_add_fields = [&] {
       h.name = member_name;
       h.SetHeaderSize(static_cast<std::uint8_t>(L::kReadSize + member_name.size()));
       h.SetMethod(kMethodPacked);
       h.SetPackedSize(packed.packed_size);
       h.SetUnpackedSize(packed.unpacked_size);
+    };
+    set_add_fields();
+    h.SetFileTime(static_cast<std::uint16_t>(stamp & 0xFFFF));
+    h.SetFileDate(static_cast<std::uint16_t>(stamp >> 16));
+    if (m.filler) {
       m.filler(h);
+      set_add_fields();
     } else {
       std::uint8_t attr = 0;
       platform::GetFileAttributes(path, attr);
       h.SetAttributes(attr);
     }
-    // Name, sizes and method are the add operation's, whatever a filler did.
-    h.name = member_name;
-    h.SetHeaderSize(static_cast<std::uint8_t>(L::kReadSize + member_name.size()));
-    h.SetMethod(kMethodPacked);
-    h.SetPackedSize(packed.packed_size);
-    h.SetUnpackedSize(packed.unpacked_size);
     h.data_crc = packed.crc;
     if (packed.packed_size > packed.unpacked_size || packed.unpacked_size == 0) {
       // Stored: the source as it is over the packed data, which is cut off.
