@@ -8,6 +8,18 @@
 // opens it itself. Adding and deleting never change an archive in place: a
 // new archive is written beside it and replaces it in one step, so the
 // archive's name always holds a complete archive, old or new.
+//
+// Choices where the format leaves room:
+// - A member name over 68 characters is refused with kNameTooLong (19963);
+//   a name length byte over 79 in a file, or a header cut off by the end of
+//   the file, is a damaged header (9964).
+// - A new archive, and every rewritten one, carries a trailer right away
+//   (the old one's, or SetNewArchiveTrailer's); the caller's WriteTrailer
+//   then updates it in place.
+// - The decoder never produces more than a member's UnpackedSize, and gives
+//   up (19962) once its input has run dry for a block's worth of zero bits.
+// - Files to add are found like DOS finds them: hidden (dot) files are not
+//   taken; a file without extension is added under its name without a dot.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
