@@ -114,23 +114,15 @@ void Encoder::InsertNode(int r) {
   rson[r] = lson[r] = kNilLink;
   match_length_ = 0;
   for (;;) {
-    if (cmp >= 0) {
-      if (rson[p] != kNilLink) {
-        p = rson[p];
-      } else {
-        rson[p] = static_cast<std::uint16_t>(r);
-        dad[r] = static_cast<std::uint16_t>(p);
-        return;
-      }
-    } else {
-      if (lson[p] != kNilLink) {
-        p = lson[p];
-      } else {
-        lson[p] = static_cast<std::uint16_t>(r);
-        dad[r] = static_cast<std::uint16_t>(p);
-        return;
-      }
+    // Right on equal or greater, left on smaller; the choice is made without
+    // a branch, as it goes either way about half the time.
+    std::uint16_t* const link = cmp >= 0 ? &rson[p] : &lson[p];
+    if (*link == kNilLink) {
+      *link = static_cast<std::uint16_t>(r);
+      dad[r] = static_cast<std::uint16_t>(p);
+      return;
     }
+    p = *link;
     // The first bytes are equal (same tree); compare from the second.
     const int i = EqualPrefix(key, &ring_[p]);
     if (i < kMaxMatch) cmp = key[i] - ring_[p + i];
