@@ -191,6 +191,28 @@ TEST_F(Lzhuf, RoundTripsAndBlocksFollowTheRules) {
   }
 }
 
+TEST_F(Lzhuf, EncoderOutputStaysPinned) {
+  // Size and CRC-16 of the packed streams as the straightforward byte-by-byte
+  // form of the match search produced them; faster forms must match exactly.
+  const struct {
+    const char* name;
+    Bytes data;
+    std::size_t packed;
+    std::uint16_t crc;
+  } kCases[] = {
+      {"1 MB text", testing::SourceLikeText(1 << 20), 331306, 0xe40f},
+      {"1 MB random", testing::RandomBytes(1 << 20), 1049294, 0xbf9a},
+      {"100000 A", Bytes(100000, 'A'), 2125, 0x30df},
+      {"333333 text, other seed", testing::SourceLikeText(333333, 5), 105605, 0x6945},
+  };
+  for (const auto& c : kCases) {
+    BytesSink packed;
+    ASSERT_EQ(Encode(c.data, packed).status, kOk) << c.name;
+    EXPECT_EQ(packed.data.size(), c.packed) << c.name;
+    EXPECT_EQ(Crc16Update(0, packed.data.data(), packed.data.size()), c.crc) << c.name;
+  }
+}
+
 TEST_F(Lzhuf, BlockBoundaryEndsWithoutAnEmptyBlock) {
   const Bytes data = testing::RandomBytes(3 * kBlockSize);
   BytesSink packed;
