@@ -23,12 +23,20 @@ std::string g_root;  // host directory of C:, "" for "/"
 std::optional<std::string> g_program_path;
 
 // The names of one host directory by their upper case, each with its first
-// spelling in byte order, as read when the directory had the time stamp and
+// spelling in byte order, as read when the directory had the time stamps and
 // identity kept here. Looking a name up then costs a stat instead of reading
-// the whole directory. Every change to the directory's names gives it a new
-// time stamp, but stamps are coarse: names are only kept for a directory
-// whose last change lies seconds before the reading, so any later change is
-// bound to show as a different stamp.
+// the whole directory.
+//
+// Every change to the directory's names sets its change time (ctime) and
+// modification time to the kernel's clock, but stamps are coarse (a clock
+// tick, 2 s on FAT): a change in the same tick as the one before can leave
+// both stamps as they were. So names are only kept for a directory whose
+// ctime lies more than kSettledSeconds before the reading: any later change
+// is then bound to carry a later ctime. The ctime decides because no program
+// can set it; the modification time can be set back at will (touch, tar,
+// rsync) and says nothing about when the names last changed. A directory
+// removed and made again under the same name, even with the same inode
+// number, has a ctime from its making, so it is never taken for the old one.
 struct DirectoryNames {
   struct timespec mtime {};
   struct timespec ctime {};
@@ -41,6 +49,13 @@ constexpr std::size_t kMaxCachedNames = 65536;  // names kept over all directori
 constexpr time_t kSettledSeconds = 2;  // age of a directory's last change before its names are kept
 std::unordered_map<std::string, DirectoryNames> g_names;
 std::size_t g_cached_names = 0;
+std::int64_t g_clock_ahead = 0;  // seconds the settling clock runs ahead (tests)
+
+// Whether a stamp lies more than kSettledSeconds before `now`.
+bool Settled(const struct timespec& stamp, const struct timespec& now) {
+  return static_cast<std::int64_t>(stamp.tv_sec) + kSettledSeconds <
+         static_cast<std::int64_t>(now.tv_sec) + g_clock_ahead;
+}
 
 bool SameStamp(const DirectoryNames& names, const struct stat& st) {
   return names.device == st.st_dev && names.inode == st.st_ino &&
@@ -77,7 +92,9 @@ std::string ScanSpelling(const std::string& dir, const struct stat& dir_st,
     g_cached_names -= old->second.spelling.size();
     g_names.erase(old);
   }
-  const bool settled = dir_st.st_mtim.tv_sec + kSettledSeconds < now.tv_sec;
+  // A modification time in the future is kept out too: it would hide the
+  // next change's stamp no better than a fresh one.
+  const bool settled = Settled(dir_st.st_ctim, now) && Settled(dir_st.st_mtim, now);
   if (settled && names.spelling.size() <= kMaxCachedNames) {
     g_cached_names += names.spelling.size();
     g_names.emplace(dir, std::move(names));
@@ -139,6 +156,10 @@ std::string CurrentHostDirectory() {
   const std::string cwd = WorkingDirectory();
   return IsBelowRoot(cwd) ? cwd : g_root;
 }
+
+void SetNameCacheClockAhead(std::int64_t seconds) { g_clock_ahead = seconds; }
+
+bool NamesKept(const std::string& host_dir) { return g_names.count(host_dir) != 0; }
 
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the file services' sources; not for other subsystems.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,11 @@ std::string UpperAscii(std::string_view text);
 // The host directory of the current directory: the working directory when it
 // lies below the drive root, else the root itself.
 std::string CurrentHostDirectory();
+
+// For tests of the case-insensitive lookup's directory-name cache: how many
+// seconds its settling clock runs ahead of the host clock (0 normally), and
+// whether the names of a host directory are kept at the moment.
+void SetNameCacheClockAhead(std::int64_t seconds);
+bool NamesKept(const std::string& host_dir);
 
 }  // namespace zamp::platform::detail

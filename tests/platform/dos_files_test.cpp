@@ -8,8 +8,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
+#include "platform/dos_path_internal.h"
 #include "platform/dos_time.h"
 #include "platform/temp_drive.h"
 
@@ -67,34 +69,71 @@ TEST_F(DosFilesTest, LooksUpNamesCaseInsensitivelyExactMatchFirst) {
   EXPECT_TRUE(drive_.Exists("home/alice/NEW.ZMP"));
 }
 
-// Sets a directory's time stamp back, as if it had not changed lately (each
-// time to another moment).
-void AgeDirectory(const std::string& host) {
-  static int step = 0;
+// Sets a directory's modification time back an hour, as tar or touch can;
+// its change time stays the moment of the call.
+void SetModificationTimeBack(const std::string& host) {
   struct timespec times[2] {};
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = std::time(nullptr) - 3600 + ++step;
-  utimensat(AT_FDCWD, host.c_str(), times, 0);
+  times[1].tv_sec = 1000000000;
+  ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
 }
 
+// Lets the kernel's coarse clock move on, so that a change made now cannot
+// carry the stamps of the change before it.
+void NextClockTick() { usleep(25000); }
+
+// Runs the name cache's settling clock ahead for a test, so that directories
+// count as settled at once.
+class ClockAhead {
+ public:
+  explicit ClockAhead(std::int64_t seconds) { detail::SetNameCacheClockAhead(seconds); }
+  ~ClockAhead() { detail::SetNameCacheClockAhead(0); }
+  ClockAhead(const ClockAhead&) = delete;
+  ClockAhead& operator=(const ClockAhead&) = delete;
+};
+
 TEST_F(DosFilesTest, LookupSeesEveryChangeOfTheDirectory) {
-  drive_.MakeDir("d");
   const std::string d = drive_.root() + "/d";
-  for (const bool aged : {false, true}) {  // fresh directories are read each time, settled ones kept
+  // Fresh directories are read at every lookup; settled ones (the clock run
+  // ahead) are kept and must still show every change, also a directory made
+  // again under the same name.
+  for (const bool settled : {false, true}) {
+    const ClockAhead ahead(settled ? 10 : 0);
     std::filesystem::remove_all(d);
     drive_.MakeDir("d");
-    if (aged) AgeDirectory(d);
-    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO") << aged;
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO") << settled;
+    EXPECT_EQ(detail::NamesKept(d), settled);
+    NextClockTick();
     drive_.MakeFile("d/foo");
-    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << aged;
-    if (aged) AgeDirectory(d);
-    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << aged;
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << settled;
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << settled;
+    NextClockTick();
     drive_.MakeFile("d/FOo");
-    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOo") << aged;  // now first in byte order
-    if (aged) AgeDirectory(d);
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOo") << settled;  // now first in byte order
+    NextClockTick();
     std::filesystem::remove(d + "/FOo");
-    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << aged;
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo") << settled;
+    NextClockTick();
+    std::filesystem::remove_all(d);
+    drive_.MakeDir("d");  // often with the inode number of the one removed
+    EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO") << settled;
   }
+}
+
+TEST_F(DosFilesTest, NamesOfADirectoryWithAnOldModificationTimeAreNotKeptWhileItChanges) {
+  // The modification time says nothing about when the names changed: a change
+  // followed by setting the old time back within one clock tick would leave
+  // both time stamps as they were kept. Only the change time, which no program
+  // can set, lets a directory count as settled.
+  drive_.MakeDir("d");
+  const std::string d = drive_.root() + "/d";
+  SetModificationTimeBack(d);
+  EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO");
+  EXPECT_FALSE(detail::NamesKept(d));
+  drive_.MakeFile("d/foo");
+  SetModificationTimeBack(d);
+  EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo");
+  EXPECT_FALSE(detail::NamesKept(d));
 }
 
 TEST_F(DosFilesTest, HandlesReadWriteSeekAndTruncate) {
