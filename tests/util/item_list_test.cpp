@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -89,6 +90,119 @@ TEST(ItemList, MixedInsertsEndSortedWithLaterEqualsFirst) {
     ASSERT_EQ(n->Tag, expected[i].second) << "position " << i;
   }
   EXPECT_FALSE(Walk(list).empty());  // checks every back link too
+}
+
+// The insertion place by its plain definition, over a model of the list:
+// start at the head and move on while the item reached has a successor and
+// sorts before the new one; append when the last one still sorts before it.
+struct HeadWalkModel {
+  std::uint8_t kind;
+  std::uint16_t size;
+  std::vector<std::pair<std::vector<std::uint8_t>, std::uint32_t>> items;  // bytes, tag
+
+  // The first `width` bytes as a little-endian number, missing bytes as 0.
+  std::uint64_t Number(const std::vector<std::uint8_t>& b, std::size_t width) const {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < width && i < b.size(); ++i) v |= std::uint64_t{b[i]} << (8 * i);
+    return v;
+  }
+  bool Less(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
+    switch (kind) {
+      case kKeyByte: return Number(a, 1) < Number(b, 1);
+      case kKeyShortInt: return std::int8_t(Number(a, 1)) < std::int8_t(Number(b, 1));
+      case kKeyInteger: return std::int16_t(Number(a, 2)) < std::int16_t(Number(b, 2));
+      case kKeyLongInt: return std::int32_t(Number(a, 4)) < std::int32_t(Number(b, 4));
+      case kKeyWord: return Number(a, 2) < Number(b, 2);
+      case kKeyString: {
+        // Pascal string order over what the slot holds.
+        const std::size_t room = size - 1u;
+        const std::string x(a.begin() + 1, a.begin() + 1 + std::min<std::size_t>(a[0], room));
+        const std::string y(b.begin() + 1, b.begin() + 1 + std::min<std::size_t>(b[0], room));
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                            [](char p, char q) {
+                                              return static_cast<unsigned char>(p) <
+                                                     static_cast<unsigned char>(q);
+                                            });
+      }
+      case kKeyReal: {
+        const std::uint64_t x = Number(a, 8), y = Number(b, 8);
+        double dx = 0, dy = 0;
+        std::memcpy(&dx, &x, 8);
+        std::memcpy(&dy, &y, 8);
+        return dx < dy;
+      }
+      default: return true;
+    }
+  }
+  void Insert(const std::vector<std::uint8_t>& item, std::uint32_t tag) {
+    std::size_t at = 0;
+    if (!items.empty()) {
+      while (Less(items[at].first, item) && at + 1 < items.size()) ++at;
+      if (Less(items[at].first, item)) at = items.size();
+    }
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), {item, tag});
+  }
+};
+
+TEST(ItemList, EveryInsertLandsWhereTheWalkFromTheHeadPutsIt) {
+  // Random items of every key kind, from small alphabets so that equal keys,
+  // runs and inserts on both sides of the cursor are common; the cursor is
+  // moved around between inserts as callers may. Doubles include NaN, -0 and
+  // infinities; short strings include length bytes beyond the slot's room;
+  // items shorter than their key read the missing bytes as 0.
+  struct Case {
+    std::uint8_t kind;
+    std::uint16_t size;
+  };
+  const Case cases[] = {{kKeyByte, 1},   {kKeyShortInt, 1}, {kKeyInteger, 2}, {kKeyInteger, 1},
+                        {kKeyLongInt, 4}, {kKeyLongInt, 3},  {kKeyWord, 2},    {kKeyString, 80},
+                        {kKeyString, 4},  {kKeyString, 1},   {kKeyReal, 8},    {kKeyReal, 6},
+                        {0, 3},           {99, 2}};
+  const double specials[] = {0.0, -0.0, 1.5, -1.5, std::nan(""), 1e300 * 1e300, -1e300 * 1e300};
+  std::uint32_t seed = 2024;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (const Case& c : cases) {
+    ItemList list;
+    ListInit(list, c.size, c.kind);
+    HeadWalkModel model{c.kind, c.size, {}};
+    for (std::uint32_t tag = 0; tag < 1500; ++tag) {
+      std::vector<std::uint8_t> item(c.size);
+      if (c.kind == kKeyReal && c.size == 8) {
+        const double v = specials[next(7)];
+        std::memcpy(item.data(), &v, 8);
+      } else if (c.kind == kKeyString) {
+        item[0] = static_cast<std::uint8_t>(next(4) == 0 ? 200 + next(50) : next(4));
+        for (std::size_t i = 1; i < item.size(); ++i) item[i] = static_cast<std::uint8_t>("AB\x80"[next(3)]);
+      } else {
+        for (std::uint8_t& b : item) b = static_cast<std::uint8_t>("\x00\x01\x7F\x80\xFF"[next(5)]);
+      }
+      ListInsert(item.data(), tag, list);
+      model.Insert(item, tag);
+      ASSERT_EQ(list.Cursor->Tag, tag);
+      // Move the cursor: leave it, clear it, or put it on a random node.
+      const std::uint32_t move = next(4);
+      if (move == 1) list.Cursor = nullptr;
+      if (move >= 2) {
+        ItemNode* n = list.Head;
+        for (std::uint32_t k = next(list.Count); k > 0; --k) n = n->Next;
+        list.Cursor = n;
+      }
+      if (tag % 100 == 99 || tag < 20) {
+        std::size_t i = 0;
+        for (const ItemNode* n = list.Head; n; n = n->Next, ++i) {
+          ASSERT_LT(i, model.items.size());
+          ASSERT_EQ(n->Tag, model.items[i].second)
+              << "kind " << int{c.kind} << " size " << c.size << " after insert " << tag
+              << ", position " << i;
+        }
+        ASSERT_EQ(i, model.items.size());
+      }
+    }
+    EXPECT_FALSE(Walk(list).empty());  // back links
+  }
 }
 
 TEST(ItemList, InsertKeepsItsOwnCopy) {
