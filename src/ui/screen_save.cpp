@@ -80,10 +80,12 @@ void SavedArea::Release() {
 
 void SavedArea::RestorePart(int first_row, int last_row, int left, int right) const {
   if (empty()) return;
+  // A text mode with fewer rows may have come since the block was made: only
+  // cells that are still on the screen are written.
   first_row = std::max(first_row, rect_.top);
-  last_row = std::min(last_row, rect_.bottom);
+  last_row = std::min({last_row, rect_.bottom, platform::ScreenRows});
   left = std::max(left, rect_.left);
-  right = std::min(right, rect_.right);
+  right = std::min({right, rect_.right, platform::ScreenColumns});
   if (first_row > last_row || left > right) return;
   const std::size_t row_bytes = static_cast<std::size_t>(rect_.columns()) * 2;
   for (int row = first_row; row <= last_row; ++row) {

@@ -45,7 +45,8 @@ class SavedArea {
   void CopyFromScreen();
   void CopyToScreen() const;
   // Copies the cells of rows first..last (absolute) of the block's rectangle,
-  // columns left..right, back to the screen. Used by closing animations.
+  // columns left..right, back to the screen; cells no longer on the screen
+  // (after a switch to fewer rows) are skipped. Used by closing animations.
   void RestorePart(int first_row, int last_row, int left, int right) const;
 
  private:

@@ -169,6 +169,25 @@ TEST_F(WindowStackTest, ClosingRestoresEverySavedCell) {
   }
 }
 
+// A window opened on a 50-row screen and closed after a switch to 25 rows:
+// every closing effect keeps to the cells that are still there.
+TEST_F(WindowStackTest, ClosingAfterASwitchToFewerRowsWritesOnlyTheScreen) {
+  for (const int effect : {20, 21, 22, 23, 24, 25, 26}) {
+    platform::HeadlessOptions tall;
+    tall.terminal_rows = 50;
+    Start(tall);
+    platform::SetTextMode(platform::kModeColour80 | platform::kFont8x8);
+    ASSERT_EQ(platform::ScreenRows, 50);
+    InitWindowStack(0x07, false);
+    OpenWindow(20, 10, 20, 40, 0x1F, 0x1E, 4, 12, effect);
+    platform::SetTextMode(platform::kModeColour80);
+    ASSERT_EQ(platform::ScreenRows, 25);
+    CloseWindow();
+    EXPECT_EQ(TopIndex(), 0) << "effect " << effect;
+    EXPECT_EQ(platform::CellChar(20, 10), ' ') << "effect " << effect;
+  }
+}
+
 TEST_F(WindowStackTest, ClosingTheDoubleAndRaisedBoxesRestoresEverySavedCell) {
   const int shadows[] = {11, 12, 13, 18, 19};
   for (const int shadow : shadows) {
