@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/video.h"
 #include "ui/boxes.h"
@@ -10,7 +11,6 @@
 #include "ui/pick_commands.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"
-#include "util/strings.h"
 
 namespace zamp::ui {
 
@@ -26,6 +26,25 @@ constexpr std::string_view kMoreIndicator = " || for more ";
 constexpr char kArrowUp = '\x18';
 constexpr char kArrowDown = '\x19';
 
+bool IsSwitch(char c) { return c >= '\x01' && c <= '\x03'; }
+
+// text cut or filled with blanks to width shown columns; the colour switches
+// (characters 1 to 3) take no column. A row then covers exactly the interior,
+// however many marks its item holds.
+std::string FitShown(std::string_view text, int width) {
+  std::string out;
+  int shown = 0;
+  for (const char c : text) {
+    if (!IsSwitch(c)) {
+      if (shown == width) break;
+      ++shown;
+    }
+    out += c;
+  }
+  out.append(static_cast<std::size_t>(std::max(width - shown, 0)), ' ');
+  return out;
+}
+
 // One run of the list: geometry, position of the bar, drawing.
 class PickRun {
  public:
@@ -38,18 +57,16 @@ class PickRun {
         bottom_(bottom),
         interior_(interior),
         rows_(rows),
-        item_width_(interior),
         colours_(colours),
         max_first_(std::max(1, count - rows + 1)),
         wrap_(max_first_ == 1) {
     // Items marked with "~" hot keys: the first item holds a "~" and the last
-    // no ".". The two "~" of an item take no column.
+    // no ".". Each "~" is drawn as character 1 and takes no column.
     std::string first_text, last_text;
     item_(first_text, 1);
     item_(last_text, count_);
     hot_keys_ = first_text.find(kHotKeyMark) != std::string::npos &&
                 last_text.find('.') == std::string::npos;
-    if (hot_keys_) item_width_ += 2;
   }
 
   void Select(int selected) {
@@ -169,7 +186,7 @@ class PickRun {
     std::string text;
     if (Exists(n)) item_(text, n);
     if (hot_keys_) std::replace(text.begin(), text.end(), kHotKeyMark, kFirstKeyMark);
-    text = util::FitLeft(text, item_width_);
+    text = FitShown(text, interior_);
     const Attr colour = bar ? colours_.highlight : colours_.item;
     if (text.find(kFirstKeyMark) != std::string::npos || text.find(kSecondKeyMark) != std::string::npos) {
       const std::array<std::uint8_t, 4> attrs =
@@ -198,7 +215,6 @@ class PickRun {
   const int bottom_;
   const int interior_;
   const int rows_;
-  int item_width_;
   const PickColours colours_;
   const int max_first_;
   const bool wrap_;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "ui/boxes.h"
 #include "ui/pick_commands.h"
 #include "widget_fixture.h"
 
@@ -155,6 +157,53 @@ TEST_F(PickListTest, NoItemsOrNoRowsOpenNothing) {
   EXPECT_EQ(selected, 4);
   EXPECT_EQ(TopIndex(), 0);
   EXPECT_EQ(TakeSnapshot().dump, before.dump);
+}
+
+// Items with hot-key marks, and items of the same list without them (a DOS
+// short name such as PROGRA~1 among paths turns the marking on): every row
+// fills the interior exactly, the frame stays whole and closing gives back
+// every cell.
+TEST_F(PickListTest, MarkedAndUnmarkedItemsKeepInsideTheFrame) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> items;
+    std::vector<std::string> shown;  // the rows' 19 interior characters
+  };
+  const Row rows[] = {
+      {"two marks each", {"~O~pen", "~S~ave", "E~x~it"},
+       {"Open               ", "Save               ", "Exit               "}},
+      {"an item without marks", {"~O~pen", "Close", "E~x~it"},
+       {"Open               ", "Close              ", "Exit               "}},
+      {"one mark, a long item", {"C:\\PROGRA~1", "C:\\A-VERY-LONG-DIRECTORY-NAME", "D:\\ZAMP"},
+       {"C:\\PROGRA1         ", "C:\\A-VERY-LONG-DIRE", "D:\\ZAMP            "}},
+      {"control marks, no tildes", {"\x01O\x01pen", "Close"},
+       {"Open               ", "Close              "}},
+  };
+  for (const Row& r : rows) {
+    platform::StartHeadless();
+    InitWindowStack(0x07, false);
+    FillRect(1, 1, 25, 80, 0x07, 0xB0);
+    WriteAt(kTop + 2, kRight + 1, 0x4E, "beside");
+    const Snapshot before = TakeSnapshot();
+    KeyScript keys({kKeyDown, kEsc});
+    int selected = 1;
+    const PickItemProc item = [&r](std::string& text, int n) {
+      text = r.items[static_cast<std::size_t>(n - 1)];
+    };
+    ASSERT_TRUE(PickList(item, static_cast<int>(r.items.size()), kLeft, kTop, kRight, kBottom,
+                         kColours, "", 4, 2, selected))
+        << r.name;
+    for (const Snapshot& s : keys.snapshots()) {
+      for (std::size_t i = 0; i < r.shown.size(); ++i) {
+        const int row = kTop + 1 + static_cast<int>(i);
+        EXPECT_EQ(s.Text(row, kLeft + 1, 19), r.shown[i]) << r.name << ", row " << row;
+        EXPECT_EQ(s.Text(row, kRight, 1), "\xB3") << r.name << ", right border of row " << row;
+        EXPECT_EQ(s.Text(row, kRight + 1, 1), row == kTop + 2 ? "b" : "\xB0")
+            << r.name << ", beside row " << row;
+      }
+    }
+    EXPECT_EQ(TakeSnapshot().Cells(), before.Cells()) << r.name;
+  }
 }
 
 TEST_F(PickListTest, ClosingPutsTheScreenAndBreakCheckBack) {
