@@ -201,7 +201,11 @@ TEST(ItemList, EveryInsertLandsWhereTheWalkFromTheHeadPutsIt) {
         ASSERT_EQ(i, model.items.size());
       }
     }
-    EXPECT_FALSE(Walk(list).empty());  // back links
+    const ItemNode* prev = nullptr;
+    for (const ItemNode* n = list.Head; n; prev = n, n = n->Next) {
+      ASSERT_EQ(n->Prev, prev) << "kind " << int{c.kind} << ": broken back link";
+    }
+    EXPECT_EQ(list.Tail, prev) << "kind " << int{c.kind};
   }
 }
 
