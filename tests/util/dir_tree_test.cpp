@@ -133,6 +133,10 @@ TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
   drive_.MakeFile("b/twice.txt");
   drive_.MakeFile(".git/objects/secret.txt");
   drive_.MakeFile("x$$FM$$y/secret.txt");
+  drive_.MakeFile("a/pathfirst.txt");  // C:\A\ comes before C:\BIN\ in the tree
+  drive_.MakeFile("bin/pathfirst.txt");
+  drive_.MakeFile("work/herefirst.txt");
+  drive_.MakeFile("bin/herefirst.txt");
   ScopedPath path(drive_.Host("bin"));
   struct Row {
     const char* name;
@@ -144,6 +148,8 @@ TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
       {"ONPATH.EXE", "C:\\BIN\\ONPATH.EXE"},
       {"FOUND.TXT", "C:\\A\\B\\C\\FOUND.TXT"},
       {"TWICE.TXT", "C:\\A\\B\\TWICE.TXT"},  // the first directory in path order
+      {"PATHFIRST.TXT", "C:\\BIN\\PATHFIRST.TXT"},  // PATH before the tree
+      {"HEREFIRST.TXT", "C:\\WORK\\HEREFIRST.TXT"},  // the current directory before PATH
       {"*.TXT", "C:\\WORK\\*.TXT"},         // a mask that matches is its own result
       {"SECRET.TXT", ""},                   // only in skipped directories
       {"NOWHERE.TXT", ""},
@@ -157,6 +163,11 @@ TEST_F(DirTreeTest, LocateBesideProgramLooksHereBesideTheProgramThenOnPath) {
   drive_.MakeFile("work/local.txt");
   drive_.MakeFile("bin/tool.exe");
   drive_.MakeDir("work/adir");
+  drive_.MakeFile("work/first.txt");  // here, beside the program and on PATH
+  drive_.MakeFile("prog/first.txt");
+  drive_.MakeFile("bin/first.txt");
+  drive_.MakeFile("prog/second.txt");  // beside the program and on PATH
+  drive_.MakeFile("bin/second.txt");
   ScopedPath path(drive_.Host("bin"));
   platform::SetProgramPath("C:\\PROG\\ZAMP9502.EXE");
   struct Row {
@@ -168,6 +179,8 @@ TEST_F(DirTreeTest, LocateBesideProgramLooksHereBesideTheProgramThenOnPath) {
       {"local.txt", true, "C:\\WORK\\LOCAL.TXT"},
       {"NEWFOR.311", true, "C:\\PROG\\NEWFOR.311"},
       {"TOOL.EXE", true, "C:\\BIN\\TOOL.EXE"},
+      {"first.txt", true, "C:\\WORK\\FIRST.TXT"},
+      {"SECOND.TXT", true, "C:\\PROG\\SECOND.TXT"},
       {"ADIR", false, "ADIR"},  // a directory is no file
       {"missing.txt", false, "missing.txt"},
       {"", false, ""},
