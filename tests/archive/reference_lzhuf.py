@@ -19,9 +19,14 @@ Usage:
   reference_lzhuf.py encode IN OUT     write the packed stream of IN to OUT
   reference_lzhuf.py decode IN SIZE OUT
   reference_lzhuf.py selftest          check the reference against itself
+  reference_lzhuf.py compare PACKER    compare with the C++ codec (lzhuf_pack)
 """
 
+import os
+import random
+import subprocess
 import sys
+import tempfile
 
 N = 4096
 F = 60
@@ -79,9 +84,11 @@ class Huffman:
             j += 1
         self.freq[T] = 0xFFFF
         self.prnt[R] = 0
+        self.rebuilds = 0
 
     def reconst(self):
         freq, son, prnt = self.freq, self.son, self.prnt
+        self.rebuilds += 1
         # (1) collect the leaves at the front, halving their counts
         j = 0
         for i in range(T):
@@ -428,10 +435,100 @@ def selftest():
     print("selftest ok")
 
 
+def comparison_inputs():
+    """(name, data) pairs that exercise every rule of the encoder."""
+    rng = random.Random(1995)
+    letters = b"etaoinshrdlucmfwypvbgkjqxz      ,.\r\n"
+    words = [b"begin", b"end;", b"procedure", b"var", b"Integer", b"if",
+             b"then", b"else", b"while", b"do", b"WriteLn(", b"Crc", b":=",
+             b"Table[", b"]", b"Index", b"Count", b"Buffer", b"\r\n  "]
+    source = bytearray()
+    while len(source) < 30000:
+        source += rng.choice(words) + b" "
+        if rng.random() < 0.1:
+            source += str(rng.randrange(100000)).encode()
+    cases = [
+        ("empty", b""),
+        ("one byte", b"A"),
+        ("one zero byte", b"\0"),
+        ("10000 A", b"A" * 10000),
+        ("blanks like the initial window", b" " * 5000),
+        ("zeros like the initial look-ahead", b"\0" * 3000),
+        ("short zeros", b"\0" * 70),
+        ("ab run", b"ab" * 2000),
+        ("ties on the search path", b"XYZ1aXYZ2bXYZ3"),
+        ("ties off the search path", b"XYZ12XYZ34XYZ"),
+        ("short repeats ending in the look-ahead", b"abcabcabcabcab\0\0"),
+        ("100 bytes ending in stale window bytes",
+         bytes(rng.choice(b"ab\0 ") for _ in range(100))),
+        ("118 bytes", bytes(rng.choice(b"xy") for _ in range(118))),
+        # Short inputs whose matches depend on the look-ahead starting as
+        # zero bytes, and on the strings inserted before the first one.
+        ("look-ahead start content 1", b"aa  a   "),
+        ("look-ahead start content 2",
+         b"\0\0 \0\0\0\0\0 \0  \0\0\0\0 \0\0\0\0 \0\0  \0\0\0\0"),
+        ("matches into the blank window", b"aa  a "),
+        ("every byte value", bytes(range(256))),
+        ("every byte value three times", bytes(range(256)) * 3),
+        ("every byte value, up and down", bytes(range(256)) + bytes(range(255, -1, -1))),
+        ("one block exactly", bytes(rng.choice(b"abc") for _ in range(4096))),
+        ("random bytes", bytes(rng.randrange(256) for _ in range(40000))),
+        ("source-like text", bytes(source)),
+        ("letters long enough to rebuild the tree",
+         bytes(rng.choice(letters) for _ in range(50000))),
+    ]
+    return cases
+
+
+def compare(packer):
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        raw = os.path.join(tmp, "raw")
+        cpp = os.path.join(tmp, "cpp")
+        ref = os.path.join(tmp, "ref")
+        back = os.path.join(tmp, "back")
+        for name, data in comparison_inputs():
+            enc = Encoder(data)
+            want = enc.encode()
+            with open(raw, "wb") as f:
+                f.write(data)
+            with open(ref, "wb") as f:
+                f.write(want)
+            subprocess.run([packer, "encode", raw, cpp], check=True)
+            with open(cpp, "rb") as f:
+                got = f.read()
+            problem = None
+            if got != want:
+                at = next((i for i in range(min(len(got), len(want)))
+                           if got[i] != want[i]), min(len(got), len(want)))
+                problem = ("C++ stream differs at byte %d (C++ %d bytes, "
+                           "reference %d)" % (at, len(got), len(want)))
+            elif decode(want, len(data)) != data:
+                problem = "reference stream does not decode with the reference"
+            else:
+                subprocess.run([packer, "decode", ref, str(len(data)), back],
+                               check=True)
+                with open(back, "rb") as f:
+                    if f.read() != data:
+                        problem = "C++ decoder does not restore the reference stream"
+            if name.startswith("letters") and enc.huff.rebuilds == 0:
+                problem = "input too short to rebuild the tree"
+            status = "ok  " if problem is None else "FAIL"
+            print("%s %-45s %6d -> %6d bytes, %d rebuilds%s" % (
+                status, name, len(data), len(want), enc.huff.rebuilds,
+                "" if problem is None else ": " + problem))
+            if problem is not None:
+                failures += 1
+    return failures
+
+
 def main(argv):
     if len(argv) >= 2 and argv[1] == "selftest":
         selftest()
         return 0
+    if len(argv) == 3 and argv[1] == "compare":
+        selftest()
+        return 1 if compare(argv[2]) else 0
     if len(argv) == 4 and argv[1] == "encode":
         with open(argv[2], "rb") as f:
             data = f.read()
