@@ -48,11 +48,15 @@ std::uint16_t SyncDirectory(const std::string& host_dir) {
   return kDosOk;
 }
 
+// Only regular files open as files. The open itself does not wait
+// (O_NONBLOCK): opening a named pipe would otherwise hang until some other
+// program opened its other end.
 std::uint16_t OpenHost(const std::string& host, int flags, FileHandle& handle) {
-  const int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Fail(errno);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return RecordError(kDosAccessDenied);
   }

@@ -36,7 +36,8 @@ enum class ShareMode : std::uint8_t {
 enum class SeekOrigin : std::uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 // Opens an existing file. 2 when it is not there, 3 for a missing directory,
-// 5 for a directory, or when the mode asks to write a read-only file.
+// 5 for a directory or anything else that is not a regular file (a named
+// pipe, a device), or when the mode asks to write a read-only file.
 std::uint16_t OpenFile(std::string_view name, OpenMode mode, ShareMode share, FileHandle& handle);
 // Creates a file, or truncates an existing one, open for reading and writing.
 // 5 when the name is a directory or a read-only file.

@@ -204,6 +204,30 @@ TEST_F(DosFilesTest, OpenAndCreateReportDosErrors) {
   ASSERT_EQ(CloseFile(h), kDosOk);
 }
 
+TEST_F(DosFilesTest, ANamedPipeIsNoFileAndOpeningItNeverWaits) {
+  ASSERT_EQ(mkfifo(drive_.Host("pipe").c_str(), 0666), 0);
+  // In a child process with an alarm: an open that waited for the pipe's
+  // other end would hang the test instead of failing it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(5);
+    FileHandle h = kNoHandle;
+    int failed = 0;
+    if (OpenFile("PIPE", OpenMode::kRead, ShareMode::kDenyNone, h) != kDosAccessDenied) failed |= 1;
+    if (OpenFile("PIPE", OpenMode::kWrite, ShareMode::kDenyNone, h) != kDosAccessDenied) failed |= 2;
+    if (OpenFile("PIPE", OpenMode::kReadWrite, ShareMode::kDenyNone, h) != kDosAccessDenied) {
+      failed |= 4;
+    }
+    if (CreateFile("PIPE", h) != kDosAccessDenied) failed |= 8;
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bit mask of the failed checks";
+}
+
 TEST_F(DosFilesTest, AttributesFollowTheHostFile) {
   drive_.MakeFile("plain.txt");
   drive_.MakeFile(".profile");
