@@ -37,9 +37,6 @@ void WipeFromCentre(const SavedArea& saved) {
 // until it has left the rectangle; the saved cells show wherever it was.
 void Slide(const SavedArea& saved, int d_rows, int d_cols) {
   const CellRect& r = saved.rect();
-  // The rectangle's image is read from the screen: after a switch to a mode
-  // with fewer rows part of it is gone, and there is nothing to slide.
-  if (r.bottom > platform::ScreenRows || r.right > platform::ScreenColumns) return;
   const std::size_t row_cells = static_cast<std::size_t>(r.columns());
   std::vector<std::uint8_t> image(saved.bytes());
   for (int row = r.top; row <= r.bottom; ++row) {

@@ -81,6 +81,12 @@ void PopWindow(bool animate) {
   const std::uint16_t shape = SaveAndHideCursor();
   SavedArea& saved = stack.saved[static_cast<std::size_t>(stack.top_index)];
   const int style = (w.style == kStyleDoubleBox || w.style == 12) ? 3 : w.style;
+  // After a switch to a text mode with fewer rows the saved cells no longer
+  // fit the screen: the new screen is left as it is, without an animation.
+  if (!saved.empty() && !(saved.rect() == SavedRectangle(w, platform::ScreenRows,
+                                                         platform::ScreenColumns))) {
+    w.effect = kEffectNone;
+  }
   if (w.effect == kEffectExplode) {
     ImplodeWindow(w, style, saved);
   } else {

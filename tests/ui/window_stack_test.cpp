@@ -169,9 +169,10 @@ TEST_F(WindowStackTest, ClosingRestoresEverySavedCell) {
   }
 }
 
-// A window opened on a 50-row screen and closed after a switch to 25 rows:
-// every closing effect keeps to the cells that are still there.
-TEST_F(WindowStackTest, ClosingAfterASwitchToFewerRowsWritesOnlyTheScreen) {
+// A window opened on a 50-row screen and closed after a switch to 25 rows
+// (which blanked the screen): whatever its closing effect, the new screen is
+// left alone.
+TEST_F(WindowStackTest, ClosingAfterASwitchToFewerRowsLeavesTheNewScreen) {
   for (const int effect : {20, 21, 22, 23, 24, 25, 26}) {
     platform::HeadlessOptions tall;
     tall.terminal_rows = 50;
@@ -182,9 +183,10 @@ TEST_F(WindowStackTest, ClosingAfterASwitchToFewerRowsWritesOnlyTheScreen) {
     OpenWindow(20, 10, 20, 40, 0x1F, 0x1E, 4, 12, effect);
     platform::SetTextMode(platform::kModeColour80);
     ASSERT_EQ(platform::ScreenRows, 25);
+    const auto blank = Cells();
     CloseWindow();
     EXPECT_EQ(TopIndex(), 0) << "effect " << effect;
-    EXPECT_EQ(platform::CellChar(20, 10), ' ') << "effect " << effect;
+    EXPECT_EQ(FirstDifference(blank, Cells()), "same") << "effect " << effect;
   }
 }
 
