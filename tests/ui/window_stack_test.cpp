@@ -130,7 +130,8 @@ TEST_F(WindowStackTest, ImplodeShrinksToTheExplosionsFirstFrame) {
   OpenWindow(5, 10, 10, 40, 0x1F, 0x1E, 4, kNoShadow, kEffectExplode);
   const std::uint64_t opened = platform::DelayedMilliseconds();
   CloseWindow();
-  // From the full box to rows 9..15, columns 26..34: 4 steps of rows and of columns.
+  // From the full box to the first frame (edges rows 9 and 11, columns 26 and
+  // 34): 4 steps of rows and of columns.
   EXPECT_EQ(platform::DelayedMilliseconds() - opened, 4u * 10u);
   EXPECT_EQ(Cells(), before);
 }
