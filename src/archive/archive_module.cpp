@@ -255,8 +255,11 @@ void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {
     if (at.result == HeaderRead::kEnd) break;
     pos = at.next;
   }
-  if (pos > 0xFFFFFFFFu - trailer_layout::kSize - 1) {
-    if (ArchiveStatus == kOk) ArchiveStatus = kBadFormat;
+  // A walk that ends past the file's end has met a last member cut off by
+  // it (or a PackedSize that points beyond it): a trailer written there
+  // would grow the file by up to 4 GB of nothing.
+  if (pos > size) {
+    ArchiveStatus = kBadFormat;
     return;
   }
   ArchiveTrailer out = trailer;

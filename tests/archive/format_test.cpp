@@ -202,15 +202,23 @@ TEST_F(ArchiveTest, TrailerWriteGoesAfterTheEndMarkerAndCutsTheRest) {
     EXPECT_EQ(out.substr(marker + 1 + 62, 9), "NEW TITLE") << c.what;
     EXPECT_EQ(Byte(out, out.size() - 2), 7u) << c.what;
   }
-  // A damaged header: nothing is written.
-  std::string damaged = small;
-  damaged[1] = static_cast<char>(damaged[1] ^ 0x55);
-  drive_.MakeFile("W.ZMP", damaged);
-  OpenArchive("W.ZMP");
-  WriteTrailer(ArchiveTrailer::Defaults(), 1);
-  EXPECT_EQ(ArchiveStatus, kBadFormat);
-  CloseArchive();
-  EXPECT_EQ(drive_.Read("W.ZMP"), damaged);
+  // A damaged header, or a last member whose data the file's end cuts off
+  // (its next header would lie past the end, up to 4 GB away): nothing is
+  // written.
+  std::string bad_sum = small;
+  bad_sum[1] = static_cast<char>(bad_sum[1] ^ 0x55);
+  std::string far_end = small;
+  far_end[L::kPackedSize + 3] = 0x7F;
+  far_end[1] = static_cast<char>(Byte(far_end, 1) + 0x7F - Byte(small, L::kPackedSize + 3));
+  for (const std::string& damaged : {bad_sum, small.substr(0, marker - 5), far_end}) {
+    drive_.MakeFile("W.ZMP", damaged);
+    OpenArchive("W.ZMP");
+    ArchiveStatus = kOk;
+    WriteTrailer(ArchiveTrailer::Defaults(), 1);
+    EXPECT_EQ(ArchiveStatus, kBadFormat) << damaged.size() << " bytes";
+    CloseArchive();
+    EXPECT_TRUE(drive_.Read("W.ZMP") == damaged) << damaged.size() << " bytes";
+  }
 }
 
 }  // namespace
