@@ -8,6 +8,7 @@ using platform::kNoHandle;
 
 namespace {
 
+constexpr Status kAccessDenied = 5;
 constexpr Status kFileNotOpen = 103;
 
 void CloseIfOpen(platform::FileHandle& file) {
@@ -42,6 +43,12 @@ bool BeginRewrite(Rewrite& rw) {
     rw.new_file = m.file;
     m.file = kNoHandle;
   } else {
+    // An archive that bears one of its own temporary names (X.)1( or X.)2()
+    // would be erased below as a leftover: it cannot be rewritten.
+    if (IsRewriteTempFile(rw, m.name)) {
+      ArchiveStatus = kAccessDenied;
+      return false;
+    }
     CloseIfOpen(m.file);
     // Leftovers of an interrupted rewrite.
     platform::EraseFile(rw.old_name);

@@ -2,6 +2,8 @@
 // extract, create, the rewrite's temporary files and out-of-memory paths.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/sample_data.h"
@@ -282,6 +284,29 @@ TEST_F(MemberOps, LeftoversOfAnInterruptedRewriteAreCleanedUp) {
   EXPECT_EQ(ArchiveStatus, kOk);
   CloseArchive();
   for (const Member& m : Contents("L.ZMP")) EXPECT_EQ(m.name.find(".)"), std::string::npos) << m;
+}
+
+TEST_F(MemberOps, AnArchiveNamedLikeItsTemporaryFileIsNeverErased) {
+  // The rewrite's names for X.)1( are X.)1( and X.)2(: the archive itself.
+  ASSERT_EQ(Build("X.ZMP", three_), kOk);
+  const std::string before = drive_.Read("X.ZMP");
+  for (const std::string name : {"X.)1(", "X.)2("}) {
+    drive_.MakeFile(name, before);
+    drive_.MakeFile("D.PAS", "d");
+    OpenArchive(name);
+    AddFile("D.PAS");
+    EXPECT_NE(ArchiveStatus, kOk) << name;
+    CloseArchive();
+    OpenArchive(name);
+    MaskList all;
+    AddMask("*.*", all, true);
+    DeleteMembers(all);
+    FreeMasks(all);
+    EXPECT_NE(ArchiveStatus, kOk) << name;
+    CloseArchive();
+    EXPECT_TRUE(drive_.Read(name) == before) << name;
+    std::filesystem::remove(drive_.Host(name));
+  }
 }
 
 TEST_F(MemberOps, FailedAddsLeaveTheArchiveAsItWas) {
