@@ -46,7 +46,7 @@ struct DirectoryNames {
 };
 
 constexpr std::size_t kMaxCachedNames = 65536;  // names kept over all directories
-constexpr time_t kSettledSeconds = 2;  // age of a directory's last change before its names are kept
+constexpr time_t kSettledSeconds = 2;  // age of a directory's ctime before its names are kept
 std::unordered_map<std::string, DirectoryNames> g_names;
 std::size_t g_cached_names = 0;
 std::int64_t g_clock_ahead = 0;  // seconds the settling clock runs ahead (tests)
@@ -92,9 +92,7 @@ std::string ScanSpelling(const std::string& dir, const struct stat& dir_st,
     g_cached_names -= old->second.spelling.size();
     g_names.erase(old);
   }
-  // A modification time in the future is kept out too: it would hide the
-  // next change's stamp no better than a fresh one.
-  const bool settled = Settled(dir_st.st_ctim, now) && Settled(dir_st.st_mtim, now);
+  const bool settled = Settled(dir_st.st_ctim, now);
   if (settled && names.spelling.size() <= kMaxCachedNames) {
     g_cached_names += names.spelling.size();
     g_names.emplace(dir, std::move(names));
