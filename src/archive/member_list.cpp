@@ -100,7 +100,8 @@ void ReadDirectory(std::string_view archive_name, MemberList& list) {
       ArchiveStatus = at.status;
       break;
     }
-    MemberEntry* entry = NewMemberEntry();
+    // The 16-bit count holds 65,535 entries; one more would wrap it to 0.
+    MemberEntry* entry = list.count < 0xFFFF ? NewMemberEntry() : nullptr;
     if (!entry) {
       ArchiveStatus = kOutOfMemory;
       break;

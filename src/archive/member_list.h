@@ -30,8 +30,9 @@ struct MemberList {
 // A new, empty list object (sort mode 0), or null when memory runs out.
 MemberList* NewMemberList();
 // Opens the archive (it stays open), empties the list and fills it from the
-// member headers: 19906 for an archive without members, 8 out of memory,
-// 9964 for a damaged header; a failure part-way keeps the entries read so far.
+// member headers: 19906 for an archive without members, 8 out of memory (also
+// past 65,535 entries, the most the count holds), 9964 for a damaged header;
+// a failure part-way keeps the entries read so far.
 void ReadDirectory(std::string_view archive_name, MemberList& list);
 // Closes the open archive, frees every entry and empties the list.
 void FreeDirectory(MemberList& list);

@@ -110,6 +110,24 @@ TEST_F(ArchiveTest, ReadingFailuresLeaveWhatWasReadBefore) {
   }
 }
 
+TEST_F(ArchiveTest, AListStopsAtTheLargestCountItCanHold) {
+  // 65,536 empty members: the 16-bit count holds 65,535 of them.
+  ASSERT_EQ(Build("ONE.ZMP", {{"A.PAS", ""}}), kOk);
+  const std::string one = drive_.Read("ONE.ZMP");
+  const std::size_t member = header_layout::kBaseSize + 5;
+  std::string many;
+  many.reserve(member * 65536 + 130);
+  for (int i = 0; i < 65536; ++i) many += one.substr(0, member);
+  many += one.substr(member);  // EndMarker and trailer
+  drive_.MakeFile("MANY.ZMP", many);
+  MemberList list;
+  ReadDirectory("MANY.ZMP", list);
+  EXPECT_EQ(ArchiveStatus, kOutOfMemory);
+  EXPECT_EQ(list.count, 65535);
+  EXPECT_EQ(Order(list).size(), 65535u);
+  FreeDirectory(list);
+}
+
 // Every damaged form of a small archive is a status, never a crash, a hang
 // or a read outside the file's bytes (the sanitizer build checks the last).
 TEST_F(ArchiveTest, DamagedArchivesEndInAStatus) {
