@@ -37,6 +37,11 @@ TEST(WildcardMatches, FollowsTheDosRules) {
       {"LONG*.T*", "long_file_name.text", true},
       {"NAME.", "NAME", true},
       {"NAME.", "NAME.X", false},
+      {"A.P?", "A.P", true},  // ... in the extension too
+      {"A.P?", "A.PAS", false},
+      {"*.?", "README", true},
+      {"*.?", "A.BC", false},
+      {"*A.PAS", "XYZ.PAS", true},  // what follows a "*" in its part is ignored
   };
   for (const Row& row : rows) {
     EXPECT_EQ(WildcardMatches(row.pattern, row.name), row.match)
