@@ -519,6 +519,22 @@ def compare(packer):
                 "" if problem is None else ": " + problem))
             if problem is not None:
                 failures += 1
+        # Any bit string is a stream: random bytes decode to something, and
+        # both decoders must produce the same bytes from them.
+        rng = random.Random(7)
+        for n in range(4):
+            packed = bytes(rng.randrange(256) for _ in range(3000))
+            size = 4000 + 1000 * n
+            with open(ref, "wb") as f:
+                f.write(packed)
+            subprocess.run([packer, "decode", ref, str(size), back], check=True)
+            with open(back, "rb") as f:
+                got = f.read()
+            same = got == decode(packed, size)
+            print("%s random stream %d decoded to %d bytes" % (
+                "ok  " if same else "FAIL", n, size))
+            if not same:
+                failures += 1
     return failures
 
 
