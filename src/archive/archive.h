@@ -20,6 +20,12 @@
 //   up (19962) once its input has run dry for a block's worth of zero bits.
 // - Files to add are found like DOS finds them: hidden (dot) files are not
 //   taken; a file without extension is added under its name without a dot.
+// - WriteTrailer refuses (9964) an archive whose last member runs past the
+//   file's end, rather than writing the trailer out there.
+// - An archive named like its own temporary file (X.)1(, X.)2() is never
+//   rewritten (5): the clean-up of leftovers would erase it.
+// - ReadDirectory lists at most 65,535 members, the most a 16-bit count
+//   holds; past that it stops with 8.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
