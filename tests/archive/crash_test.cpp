@@ -60,11 +60,17 @@ TEST_F(CrashTest, KilledAddsAndDeletesLeaveTheArchiveOldOrNew) {
   int saw_old = 0;
   int saw_new = 0;
   for (int round = 0; round < 40; ++round) {
+    // The last round lets one add finish, however slow the build, and waits.
+    const bool last = round == 39;
     KillDuring(
-        [] {
+        [last] {
           OpenArchive("K.ZMP");
           AddFile("X.PAS");
           CloseArchive();
+          if (last) {
+            if (ArchiveStatus != kOk) _exit(3);
+            for (;;) pause();
+          }
           MaskList x;
           AddMask("X.PAS", x, true);
           OpenArchive("K.ZMP");
@@ -73,7 +79,7 @@ TEST_F(CrashTest, KilledAddsAndDeletesLeaveTheArchiveOldOrNew) {
           FreeMasks(x);
           if (ArchiveStatus != kOk) _exit(3);
         },
-        round < 39 ? round * 700 + 200 : 300000);
+        last ? 1000000 : round * 700 + 200);
     Status s = kOk;
     const std::vector<Member> now = Contents("K.ZMP", &s);
     ASSERT_EQ(s, kOk) << "round " << round;
