@@ -1,6 +1,6 @@
 #pragma once
 // What exists on the disk: plain files, directories, drives, matches of a
-// file specification; and deleting one file. Every operation answers by its
+// file name or mask; and deleting one file. Every operation answers by its
 // result (false, 0) and never stops the program.
 #include <cstdint>
 #include <string_view>

@@ -37,7 +37,7 @@ std::string WithBackslash(std::string_view path);
 std::string EnsureBackslash(std::string_view path);
 // Removes one trailing "\" unless the path is "\" or a drive root like C:\.
 std::string DropTrailingBackslash(std::string_view path);
-// The directory that a file specification or directory name designates, with
+// The directory that a file name, mask or directory name designates, with
 // a trailing "\": C:\FOO\*.ZMP and C:\FOO give C:\FOO\, C gives C:\, a bare
 // file name such as X.INI gives "". A last name with ".", "?" or "*" is taken
 // as a file name or mask; one without as a directory name.
