@@ -41,8 +41,10 @@ void SplitAtDot(std::string_view text, std::string_view& name, std::string_view&
   }
 }
 
-bool IsHostSystemTree(const std::string& host_path) {
-  return host_path == "/proc" || host_path == "/sys" || host_path == "/dev" || host_path == "/run";
+// Whether `name` inside the host directory `prefix` ("" for the host root)
+// is the host's /proc, /sys, /dev or /run.
+bool IsHostSystemTree(const std::string& prefix, std::string_view name) {
+  return prefix.empty() && (name == "proc" || name == "sys" || name == "dev" || name == "run");
 }
 
 std::uint32_t Size32(off_t size) {
@@ -50,14 +52,42 @@ std::uint32_t Size32(off_t size) {
   return static_cast<std::uint32_t>(size > kMax ? kMax : size);
 }
 
-// The attribute bits of an entry whose (followed) status is `st`.
-std::uint8_t AttributesOf(int dir_fd, const char* name, const struct stat& st) {
+// The attribute bits of an entry whose (followed) status is `st`, but for
+// read-only, which costs an access check and is added once the entry is kept.
+std::uint8_t AttributesOf(const char* name, const struct stat& st) {
   std::uint8_t attr = 0;
   if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
   if (S_ISREG(st.st_mode)) attr |= kAttrArchive;
-  if (faccessat(dir_fd, name, W_OK, 0) != 0) attr |= kAttrReadOnly;
   if (name[0] == '.') attr |= kAttrHidden;
   return attr;
+}
+
+// One name of a directory with its upper case, for the case-insensitive lookup rule.
+struct NameCase {
+  std::string upper;
+  std::string name;
+};
+
+// Marks the found entries whose upper-case name, looked up in their
+// directory, names another entry: the one spelled exactly so when there is
+// one, else the first spelling in byte order (as a path lookup resolves it).
+void MarkLosingSpellings(std::vector<NameCase>& all, std::vector<FoundEntry>& found) {
+  std::sort(all.begin(), all.end(), [](const NameCase& a, const NameCase& b) {
+    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
+  });
+  bool shared = false;
+  for (std::size_t i = 1; i < all.size() && !shared; ++i) shared = all[i].upper == all[i - 1].upper;
+  if (!shared) return;  // every name differs from the others in more than case
+  for (FoundEntry& entry : found) {
+    auto first = std::lower_bound(
+        all.begin(), all.end(), entry.name,
+        [](const NameCase& a, const std::string& upper) { return a.upper < upper; });
+    auto last = first;
+    bool exact = false;
+    for (; last != all.end() && last->upper == entry.name; ++last) exact = exact || last->name == entry.name;
+    if (last - first < 2) continue;
+    entry.host_name_wins = entry.host_name == (exact ? entry.name : first->name);
+  }
 }
 
 }  // namespace
@@ -76,12 +106,19 @@ std::uint16_t FindFirst(std::string_view spec, std::uint8_t attr_mask, FindRecor
   record = FindRecord{};
   const std::string full = detail::ExpandPathWhole(spec);
   const std::size_t cut = full.rfind('\\');
-  const std::string pattern = full.substr(cut + 1);
+  const std::string_view pattern = std::string_view(full).substr(cut + 1);
   if (pattern.empty()) return RecordError(kDosFileNotFound);
   std::string host_dir;
   if (const std::uint16_t rc = HostPathOf(full.substr(0, cut + 1), host_dir); rc != kDosOk) {
     return rc;
   }
+  return FindFirstInHost(host_dir, pattern, attr_mask, record);
+}
+
+std::uint16_t FindFirstInHost(const std::string& host_dir, std::string_view pattern,
+                              std::uint8_t attr_mask, FindRecord& record) {
+  record = FindRecord{};
+  if (pattern.empty()) return RecordError(kDosFileNotFound);
   DIR* dir = opendir(host_dir.c_str());
   if (dir == nullptr) {
     const std::uint16_t rc = DosErrorFromErrno(errno);
@@ -90,31 +127,37 @@ std::uint16_t FindFirst(std::string_view spec, std::uint8_t attr_mask, FindRecor
   const int dir_fd = dirfd(dir);
   const std::string prefix = host_dir == "/" ? "" : host_dir;
   std::vector<FoundEntry> found;
+  std::vector<NameCase> all;  // every name, for the case-insensitive lookup rule
   while (const dirent* e = readdir(dir)) {
     const char* name = e->d_name;
     const std::string_view name_view(name);
     if (name_view == "." || name_view == "..") continue;
+    all.push_back(NameCase{detail::UpperAscii(name_view), std::string(name_view)});
     if (!WildcardMatches(pattern, name_view)) continue;
+    // The entry itself first; a symbolic link is then followed (a dangling
+    // link names nothing and is not reported).
     struct stat st {};
-    struct stat link_st {};
-    if (fstatat(dir_fd, name, &st, 0) != 0) continue;  // a dangling link names nothing
-    if (fstatat(dir_fd, name, &link_st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool is_link = S_ISLNK(st.st_mode);
+    if (is_link && fstatat(dir_fd, name, &st, 0) != 0) continue;
     FoundEntry entry;
-    entry.attr = AttributesOf(dir_fd, name, st);
+    entry.attr = AttributesOf(name, st);
     if ((entry.attr & kAttrDirectory) != 0 && (attr_mask & kAttrDirectory) == 0) continue;
     if ((entry.attr & kAttrHidden) != 0 && (attr_mask & kAttrHidden) == 0) continue;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // devices, pipes, sockets
+    if (faccessat(dir_fd, name, W_OK, 0) != 0) entry.attr |= kAttrReadOnly;
     entry.time = PackHostTime(st.st_mtime);
     entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
-    entry.host_name = name;
-    entry.name = detail::UpperAscii(name_view);
-    entry.host_symlink = S_ISLNK(link_st.st_mode);
+    entry.host_name = all.back().name;
+    entry.name = all.back().upper;
+    entry.host_symlink = is_link;
     entry.host_device = static_cast<std::uint64_t>(st.st_dev);
-    entry.host_system_tree = IsHostSystemTree(prefix + "/" + entry.host_name);
+    entry.host_system_tree = IsHostSystemTree(prefix, name_view);
     found.push_back(std::move(entry));
   }
   closedir(dir);
   if (found.empty()) return RecordError(kDosFileNotFound);
+  MarkLosingSpellings(all, found);
   std::sort(found.begin(), found.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.host_name < b.host_name; });
   static_cast<FoundEntry&>(record) = found.front();

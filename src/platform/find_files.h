@@ -39,6 +39,9 @@ struct FoundEntry {
   bool host_symlink = false;    // the entry is a symbolic link (followed for attr/size/time)
   std::uint64_t host_device = 0;  // device of the entry (after following a link)
   bool host_system_tree = false;  // the host's /proc, /sys, /dev or /run
+  // The entry's name, looked up case-insensitively in its directory, finds
+  // this very entry (false when another spelling of the same name wins).
+  bool host_name_wins = true;
 };
 
 // The entry found last, and the state of the search.
@@ -51,6 +54,11 @@ struct FindRecord : FoundEntry {
 // to the current directory). Status 0 with the first entry in `record`, 2 when
 // nothing matches, 3 when the directory does not exist, 5 when it cannot be read.
 std::uint16_t FindFirst(std::string_view spec, std::uint8_t attr_mask, FindRecord& record);
+// The same search in a host directory already looked up (an absolute host
+// path, "/" for the host root), for the tree walk: `pattern` is the wildcard
+// pattern alone. Status 0, 2, 3 or 5 as for FindFirst.
+std::uint16_t FindFirstInHost(const std::string& host_dir, std::string_view pattern,
+                              std::uint8_t attr_mask, FindRecord& record);
 // The next entry of the search. Status 0, or 18 when there is none.
 std::uint16_t FindNext(FindRecord& record);
 

@@ -33,6 +33,74 @@ bool WalkInto(const platform::FoundEntry& entry, const DirectoryTree& walker) {
   return !walker.has_device || entry.host_device == walker.device;
 }
 
+// The path of a directory entry found below `base` when the walk goes into
+// it, else empty.
+std::string ChildToWalk(const platform::FindRecord& rec, const std::string& base,
+                        const DirectoryTree& walker) {
+  if (!WalkInto(rec, walker)) return {};
+  std::string child = base;
+  child += rec.name;
+  child += '\\';
+  // A path that does not fit a path string could only be cut into the name
+  // of another directory: such a directory is left out with all below it.
+  if (child.size() > kMaxPath) return {};
+  return child;
+}
+
+// Whether a name can be added to an expanded path as it stands: a name
+// holding a path delimiter would be read as several names.
+bool PlainName(std::string_view name) {
+  return name.find('\\') == std::string_view::npos && name.find('/') == std::string_view::npos;
+}
+
+// Collects every directory below `base` (ending in "\\"), each listing
+// looking its path up anew name by name.
+void ScanByName(const std::string& base, DirectoryTree& walker, std::uint16_t& count) {
+  platform::FindRecord rec;
+  std::uint16_t rc = platform::FindFirst(base + "*.*", platform::kAttrDirectory, rec);
+  for (; rc == platform::kDosOk; rc = platform::FindNext(rec)) {
+    const std::string child = ChildToWalk(rec, base, walker);
+    if (child.empty()) continue;
+    ScanByName(child, walker, count);
+    InsertPath(platform::ExpandPath(child), walker);
+    ++count;
+  }
+}
+
+// Collects every directory below `given` (the path as the caller spelled it,
+// ending in "\\", whose length decides what fits), known as `dos` in its
+// expanded form (cut to a path string, as the list keeps it) and as `host` on
+// the host. Each directory is read once, and a child's host path is its
+// parent's and its own name, so no path is looked up name by name again. A
+// child whose name finds another of several differently cased spellings, or
+// whose name is not plain, is looked up by its path as before.
+void ScanHost(const std::string& given, const std::string& dos, const std::string& host,
+              DirectoryTree& walker, std::uint16_t& count) {
+  platform::FindRecord rec;
+  std::uint16_t rc = platform::FindFirstInHost(host, "*.*", platform::kAttrDirectory, rec);
+  const std::string host_prefix = host == "/" ? "" : host;
+  for (; rc == platform::kDosOk; rc = platform::FindNext(rec)) {
+    const std::string child = ChildToWalk(rec, given, walker);
+    if (child.empty()) continue;
+    if (!PlainName(rec.name)) {
+      ScanByName(child, walker, count);
+      InsertPath(platform::ExpandPath(child), walker);
+      ++count;
+      continue;
+    }
+    std::string child_dos = dos;
+    child_dos += rec.name;
+    child_dos += '\\';
+    if (rec.host_name_wins) {
+      ScanHost(child, child_dos, host_prefix + "/" + rec.host_name, walker, count);
+    } else if (std::string child_host; platform::HostPathOf(child, child_host) == platform::kDosOk) {
+      ScanHost(child, child_dos, child_host, walker, count);
+    }
+    InsertPath(child_dos, walker);
+    ++count;
+  }
+}
+
 }  // namespace
 
 void TreeReset(DirectoryTree& walker) {
@@ -49,22 +117,9 @@ void TreeScan(std::string_view dir, DirectoryTree& walker, std::uint16_t& count)
     count = 1;
     walker.has_device = platform::DeviceOf(base, walker.device) == platform::kDosOk;
   }
-  platform::FindRecord rec;
-  std::string pattern = base;
-  pattern += "*.*";
-  std::uint16_t rc = platform::FindFirst(pattern, platform::kAttrDirectory, rec);
-  for (; rc == platform::kDosOk; rc = platform::FindNext(rec)) {
-    if (!WalkInto(rec, walker)) continue;
-    // A path that does not fit a path string could only be cut into the name
-    // of another directory: such a directory is left out with all below it.
-    std::string child = base;
-    child += rec.name;
-    child += '\\';
-    if (child.size() > kMaxPath) continue;
-    TreeScan(child, walker, count);
-    InsertPath(platform::ExpandPath(child), walker);
-    ++count;
-  }
+  std::string host;
+  if (const std::uint16_t rc = platform::HostPathOf(base, host); rc != platform::kDosOk) return;
+  ScanHost(base, platform::ExpandPath(base), host, walker, count);
 }
 
 void TreeFirst(DirectoryTree& walker) {
