@@ -107,6 +107,35 @@ TEST_F(DirTreeTest, ScanCountsAndResetFrees) {
   EXPECT_EQ(walker.current, "");
 }
 
+TEST_F(DirTreeTest, NamesDifferingOnlyInCaseLeadWhereTheirPathLeads) {
+  // Every listed spelling is walked under its DOS name, and that name leads
+  // to one directory: the one spelled in upper case when there is one, else
+  // the first spelling in byte order ("Qq" before "qq"). A file spelled in
+  // upper case hides the directory "foo"; a name holding "\\" is two names.
+  drive_.MakeDir("mix/d0/a");
+  drive_.MakeDir("mix/D0/b");
+  drive_.MakeDir("mix/qq/q1");
+  drive_.MakeDir("mix/Qq/q2");
+  drive_.MakeDir("mix/foo/inner");
+  drive_.MakeFile("mix/FOO");
+  drive_.MakeDir("mix/back\\slash/s1");
+  DirectoryTree walker;
+  TreeReset(walker);
+  std::uint16_t count = 0;
+  TreeScan("C:\\MIX", walker, count);
+  Paths seen;
+  for (const ItemNode* node = walker.list.Head; node != nullptr; node = node->Next) {
+    seen.emplace_back(reinterpret_cast<const char*>(node->Data + 1), node->Data[0]);
+  }
+  TreeReset(walker);
+  const Paths want = {"C:\\MIX\\",        "C:\\MIX\\BACK\\SLASH\\", "C:\\MIX\\D0\\",
+                      "C:\\MIX\\D0\\",    "C:\\MIX\\D0\\B\\",       "C:\\MIX\\D0\\B\\",
+                      "C:\\MIX\\FOO\\",   "C:\\MIX\\QQ\\",            "C:\\MIX\\QQ\\",
+                      "C:\\MIX\\QQ\\Q2\\", "C:\\MIX\\QQ\\Q2\\"};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(count, want.size());
+}
+
 TEST_F(DirTreeTest, ShortMemoryLeavesDirectoriesOut) {
   platform::ScopedMemoryBudget budget(1200);  // room for one slot above the insert reserve
   const Paths seen = WalkAll();
