@@ -127,13 +127,15 @@ std::uint16_t FindFirstInHost(const std::string& host_dir, std::string_view patt
   const int dir_fd = dirfd(dir);
   const std::string prefix = host_dir == "/" ? "" : host_dir;
   std::vector<FoundEntry> found;
-  std::vector<NameCase> all;  // every name, for the case-insensitive lookup rule
+  std::vector<NameCase> all;  // the matching names, for the case-insensitive lookup rule
   while (const dirent* e = readdir(dir)) {
     const char* name = e->d_name;
     const std::string_view name_view(name);
     if (name_view == "." || name_view == "..") continue;
-    all.push_back(NameCase{detail::UpperAscii(name_view), std::string(name_view)});
     if (!WildcardMatches(pattern, name_view)) continue;
+    // Spellings of one name differ only in case, so they all match the
+    // pattern alike: the names that match are the ones the rule compares.
+    all.push_back(NameCase{detail::UpperAscii(name_view), std::string(name_view)});
     // The entry itself first; a symbolic link is then followed (a dangling
     // link names nothing and is not reported).
     struct stat st {};
