@@ -6,3 +6,10 @@ target_link_libraries(archive_fuzz PRIVATE zamp_archive)
 target_compile_options(archive_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
 target_link_options(archive_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
 zamp_set_warnings(archive_fuzz)
+
+# The write-side target: open, add, delete and trailer writes on the input.
+add_executable(archive_write_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/archive_write_fuzz.cpp)
+target_link_libraries(archive_write_fuzz PRIVATE zamp_archive)
+target_compile_options(archive_write_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+target_link_options(archive_write_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+zamp_set_warnings(archive_write_fuzz)

@@ -1,0 +1,204 @@
+// libFuzzer target for the operations that rewrite an archive. The input is
+// written as C:\FUZZ.ZMP; its last bytes (up to kMaxOps) also choose a short
+// sequence of operations: open, read directory, add a small file under a new
+// name or under an existing member's name, delete by mask, read or write the
+// trailer, close. After every operation the folder is checked:
+// - the archive's name still exists (it existed before the first operation),
+// - no temporary FUZZ.)1( or FUZZ.)2( is left behind,
+// - the archive stays below the input size plus what the adds can bring.
+// Any violation aborts (a finding), like a crash, sanitizer report or hang.
+// The folder is emptied before every run so no state carries over.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "archive/archive.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+namespace za = zamp::archive;
+
+constexpr std::size_t kMaxOps = 6;
+constexpr std::size_t kSmallFileSize = 96;
+// One added member: header (189 + name) and at most its stored bytes, plus the
+// trailer a rewrite may append.
+constexpr std::size_t kPerAddBound = 512;
+constexpr std::size_t kSlack = 4096;
+
+void CountingSink(const std::uint8_t* block, std::size_t length) {
+  std::uint8_t x = 0;
+  for (std::size_t i = 0; i < length; ++i) x = static_cast<std::uint8_t>(x ^ block[i]);
+  (void)x;
+}
+
+void EmptyFolder(const std::string& dir, bool remove_self) {
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string path = dir + "/" + name;
+      struct stat st {};
+      if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        EmptyFolder(path, true);
+      } else {
+        unlink(path.c_str());
+      }
+    }
+    closedir(d);
+  }
+  if (remove_self) rmdir(dir.c_str());
+}
+
+const std::string& Folder() {
+  static const std::string folder = [] {
+    char templ[] = "/tmp/zamp-fuzzw-XXXXXX";
+    const char* made = mkdtemp(templ);
+    if (!made) std::abort();
+    zamp::platform::SetDriveRoot(made);
+    za::SetMemorySink(&CountingSink);
+    std::atexit([] { EmptyFolder(zamp::platform::DriveRoot(), true); });
+    return std::string(made);
+  }();
+  return folder;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+void Fail(const char* what, std::size_t op) {
+  std::fprintf(stderr, "archive_write_fuzz: %s after operation %zu\n", what, op);
+  std::abort();
+}
+
+bool WriteHostFile(const std::string& path, std::uint8_t seed) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  for (std::size_t i = 0; i < kSmallFileSize; ++i) {
+    std::fputc(static_cast<int>((seed + i * (i & 7)) & 0xFF), f);
+  }
+  std::fclose(f);
+  return true;
+}
+
+// A plain 8.3 name of upper-case letters and digits, which FindFirst finds
+// again under the same spelling.
+bool IsPlainName(std::string_view name) {
+  std::size_t base = 0, ext = 0;
+  bool dot = false;
+  for (char c : name) {
+    if (c == '.') {
+      if (dot || base == 0) return false;
+      dot = true;
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+      (dot ? ext : base) += 1;
+    } else {
+      return false;
+    }
+  }
+  return base >= 1 && base <= 8 && ext <= 3 && !(dot && ext == 0);
+}
+
+struct Run {
+  std::string folder;
+  std::string archive;
+  std::size_t bound = 0;
+  std::string member_name;  // first member of the last directory read, when plain
+  std::uint16_t member_count = 0;
+  za::ArchiveTrailer trailer;
+};
+
+void Check(const Run& run, std::size_t op) {
+  struct stat st {};
+  if (lstat(run.archive.c_str(), &st) != 0) Fail("archive missing", op);
+  if (static_cast<std::size_t>(st.st_size) > run.bound) Fail("archive grew past its bound", op);
+  if (Exists(run.folder + "/FUZZ.)1(")) Fail("temporary FUZZ.)1( left", op);
+  if (Exists(run.folder + "/FUZZ.)2(")) Fail("temporary FUZZ.)2( left", op);
+}
+
+void ReadDir(Run& run) {
+  za::MemberList list;
+  za::ReadDirectory("C:\\FUZZ.ZMP", list);
+  run.member_name.clear();
+  run.member_count = static_cast<std::uint16_t>(list.count);
+  if (list.first && IsPlainName(list.first->header.name.view())) {
+    run.member_name = std::string(list.first->header.name.view());
+  }
+  // ReadDirectory leaves the archive open; the entries are not needed.
+  za::ClearList(list);
+}
+
+void Delete(const Run& run, std::uint8_t param) {
+  static const char* const kMasks[] = {"*.*", "NEW.TXT", "*", "?", "*.TXT", "C:\\SRC\\*.*", "", nullptr};
+  const char* text = kMasks[param & 7];
+  const std::string mask = text ? std::string(text) : run.member_name;
+  za::MaskList masks;
+  if (!za::AddMask(mask, masks, true)) return;
+  if (param & 8) za::AddMask("*.ZMP", masks, true);
+  za::DeleteMembers(masks);
+  za::FreeMasks(masks);
+}
+
+void Add(Run& run, bool existing, std::uint8_t param) {
+  std::string name = "NEW.TXT";
+  if (existing) {
+    if (run.member_name.empty()) return;
+    name = run.member_name;
+  }
+  if (!WriteHostFile(run.folder + "/SRC/" + name, param)) return;
+  if (param & 1) {
+    za::SetArchiveOption(za::kStorePlainNames);
+  } else {
+    za::ClearArchiveOption(za::kStorePlainNames);
+  }
+  za::AddFile("C:\\SRC\\" + name);
+  run.bound += kPerAddBound;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Run run;
+  run.folder = Folder();
+  run.archive = run.folder + "/FUZZ.ZMP";
+  EmptyFolder(run.folder, false);
+  mkdir((run.folder + "/SRC").c_str(), 0755);
+  FILE* f = std::fopen(run.archive.c_str(), "wb");
+  if (!f) return 0;
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  run.bound = size + kSlack;
+
+  za::ClearArchiveOption(za::kStorePlainNames);
+  const std::size_t ops = size < kMaxOps ? size : kMaxOps;
+  for (std::size_t i = 0; i < ops; ++i) {
+    const std::uint8_t byte = data[size - ops + i];
+    const std::uint8_t param = static_cast<std::uint8_t>(byte >> 3);
+    // A rewrite leaves the archive closed; the operations that need it open
+    // reopen it first unless the top bit asks for the closed case.
+    const int op = byte & 7;
+    if (op >= 2 && op <= 6 && !(byte & 0x80) && !za::ArchiveIsOpen()) za::OpenArchive("C:\\FUZZ.ZMP");
+    switch (op) {
+      case 0: za::OpenArchive("C:\\FUZZ.ZMP"); break;
+      case 1: ReadDir(run); break;
+      case 2: Add(run, false, param); break;
+      case 3: Add(run, true, param); break;
+      case 4: Delete(run, param); break;
+      case 5: za::ReadTrailer(run.trailer); break;
+      case 6: za::WriteTrailer(run.trailer, param & 1 ? run.member_count : static_cast<std::uint16_t>(param)); break;
+      case 7: za::CloseArchive(); break;
+    }
+    Check(run, i);
+  }
+  za::CloseArchive();
+  Check(run, ops);
+  return 0;
+}
