@@ -5,7 +5,9 @@
 // trailer, close. After every operation the folder is checked:
 // - the archive's name still exists (it existed before the first operation),
 // - no temporary FUZZ.)1( or FUZZ.)2( is left behind,
-// - the archive stays below the input size plus what the adds can bring.
+// - the archive stays below the input size plus what the adds can bring,
+// - an archive made by CreateArchive (C:\FRESH.ZMP) shows up only through a
+//   successful add, and then stays, with the same bounds.
 // Any violation aborts (a finding), like a crash, sanitizer report or hang.
 // The folder is emptied before every run so no state carries over.
 #include <dirent.h>
@@ -114,6 +116,8 @@ struct Run {
   std::string member_name;  // first member of the last directory read, when plain
   std::uint16_t member_count = 0;
   za::ArchiveTrailer trailer;
+  bool fresh_seen = false;  // C:\FRESH.ZMP, made by CreateArchive, has shown up
+  std::size_t fresh_bound = kSlack;
 };
 
 void Check(const Run& run, std::size_t op) {
@@ -122,6 +126,22 @@ void Check(const Run& run, std::size_t op) {
   if (static_cast<std::size_t>(st.st_size) > run.bound) Fail("archive grew past its bound", op);
   if (Exists(run.folder + "/FUZZ.)1(")) Fail("temporary FUZZ.)1( left", op);
   if (Exists(run.folder + "/FUZZ.)2(")) Fail("temporary FUZZ.)2( left", op);
+}
+
+// The archive made by CreateArchive appears only through an add that
+// succeeded, and once there it stays.
+void CheckFresh(Run& run, std::size_t op, bool added) {
+  struct stat st {};
+  const bool exists = lstat((run.folder + "/FRESH.ZMP").c_str(), &st) == 0;
+  if (run.fresh_seen && !exists) Fail("new archive vanished", op);
+  if (exists && !run.fresh_seen && !(added && za::ArchiveStatus == 0)) Fail("new archive appeared without an add", op);
+  run.fresh_seen = exists;
+  if (exists && static_cast<std::size_t>(st.st_size) > run.fresh_bound) Fail("new archive grew past its bound", op);
+  if (Exists(run.folder + "/FRESH.)1(")) Fail("temporary FRESH.)1( left", op);
+  // Until its first add the new archive is written under its temporary name,
+  // which must go when it is closed.
+  const bool open_fresh = za::ArchiveIsOpen() && za::ArchiveName().find("FRESH") != std::string_view::npos;
+  if (!open_fresh && Exists(run.folder + "/FRESH.)2(")) Fail("temporary FRESH.)2( left", op);
 }
 
 void ReadDir(Run& run) {
@@ -161,6 +181,7 @@ void Add(Run& run, bool existing, std::uint8_t param) {
   }
   za::AddFile("C:\\SRC\\" + name);
   run.bound += kPerAddBound;
+  run.fresh_bound += kPerAddBound;
 }
 
 }  // namespace
@@ -187,7 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int op = byte & 7;
     if (op >= 2 && op <= 6 && !(byte & 0x80) && !za::ArchiveIsOpen()) za::OpenArchive("C:\\FUZZ.ZMP");
     switch (op) {
-      case 0: za::OpenArchive("C:\\FUZZ.ZMP"); break;
+      case 0:
+        // An odd parameter makes a new archive instead, while none is open.
+        if ((param & 1) && !za::ArchiveIsOpen()) {
+          za::CreateArchive("C:\\FRESH.ZMP");
+        } else {
+          za::OpenArchive("C:\\FUZZ.ZMP");
+        }
+        break;
       case 1: ReadDir(run); break;
       case 2: Add(run, false, param); break;
       case 3: Add(run, true, param); break;
@@ -197,8 +225,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 7: za::CloseArchive(); break;
     }
     Check(run, i);
+    CheckFresh(run, i, op == 2 || op == 3);
   }
   za::CloseArchive();
   Check(run, ops);
+  CheckFresh(run, ops, false);
   return 0;
 }
