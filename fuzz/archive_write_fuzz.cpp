@@ -22,6 +22,7 @@
 
 #include "archive/archive.h"
 #include "platform/dos_files.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ constexpr std::size_t kSmallFileSize = 96;
 // trailer a rewrite may append.
 constexpr std::size_t kPerAddBound = 512;
 constexpr std::size_t kSlack = 4096;
+// About what the compressor allocates for one rewrite.
+constexpr std::uint32_t kCodecBytes = 41901;
 
 void CountingSink(const std::uint8_t* block, std::size_t length) {
   std::uint8_t x = 0;
@@ -179,7 +182,16 @@ void Add(Run& run, bool existing, std::uint8_t param) {
   } else {
     za::ClearArchiveOption(za::kStorePlainNames);
   }
-  za::AddFile("C:\\SRC\\" + name);
+  // Parameters 4-7 leave the add little memory: just below or just above
+  // what the compressor takes, so that running out meets each later step.
+  const std::uint8_t budget = static_cast<std::uint8_t>((param >> 1) & 7);
+  if (budget >= 4) {
+    static constexpr std::uint32_t kBudgets[] = {kCodecBytes - 1, kCodecBytes + 64, kCodecBytes + 400, kCodecBytes + 1500};
+    zamp::platform::ScopedMemoryBudget limit(kBudgets[budget - 4]);
+    za::AddFile("C:\\SRC\\" + name);
+  } else {
+    za::AddFile("C:\\SRC\\" + name);
+  }
   run.bound += kPerAddBound;
   run.fresh_bound += kPerAddBound;
 }
