@@ -26,8 +26,11 @@ void CountingSink(const std::uint8_t* block, std::size_t length) {
 // A private folder as drive C: for the whole run.
 const std::string& Folder() {
   static const std::string folder = [] {
-    char templ[] = "/tmp/zamp-fuzz-XXXXXX";
-    const char* made = mkdtemp(templ);
+    // Under $TMPDIR when set: libFuzzer ends without running exit handlers,
+    // so the script that runs the target points it at a folder it removes.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zamp-fuzz-XXXXXX";
+    const char* made = mkdtemp(templ.data());
     if (!made) std::abort();
     zamp::platform::SetDriveRoot(made);
     zamp::archive::SetMemorySink(&CountingSink);

@@ -63,8 +63,11 @@ void EmptyFolder(const std::string& dir, bool remove_self) {
 
 const std::string& Folder() {
   static const std::string folder = [] {
-    char templ[] = "/tmp/zamp-fuzzw-XXXXXX";
-    const char* made = mkdtemp(templ);
+    // Under $TMPDIR when set: libFuzzer ends without running exit handlers,
+    // so the script that runs the target points it at a folder it removes.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/zamp-fuzzw-XXXXXX";
+    const char* made = mkdtemp(templ.data());
     if (!made) std::abort();
     zamp::platform::SetDriveRoot(made);
     za::SetMemorySink(&CountingSink);

@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 dir=build-fuzz
 mkdir -p "$dir/corpus" "$dir/corpus-write" "$dir/findings"
+# The targets make their drive folders here; libFuzzer's exit skips their own clean-up.
+work="$dir/tmp"
+rm -rf "$work" && mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
 if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -28,7 +32,7 @@ seeds=()
 
 # run TARGET CORPUS SECONDS LOG
 run() {
-  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  if ! TMPDIR="$work" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
        "$dir/fuzz/$1" -max_total_time="$3" -timeout=10 -rss_limit_mb=1024 \
        -max_len=16384 -artifact_prefix="$dir/findings/" -print_final_stats=1 \
        "$2" "${seeds[@]}" >"$4" 2>&1; then
