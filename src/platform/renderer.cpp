@@ -1,5 +1,7 @@
 #include "platform/renderer.h"
 
+#include "platform/video.h"
+
 #include <algorithm>
 
 #include "platform/cp437.h"
@@ -265,6 +267,19 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
   if (bell_) out += '\a';
   bell_ = false;
   return out;
+}
+
+FrameState CurrentFrameState() {
+  std::uint16_t position = 0, shape = 0;
+  GetCursor(position, shape);
+  FrameState state;
+  state.columns = ScreenColumns;
+  state.rows = ScreenRows;
+  state.cursor_row = (position >> 8) + 1;
+  state.cursor_col = (position & 0xFF) + 1;
+  state.cursor_visible = (shape & kCursorHidden) == 0;
+  state.blink = BlinkBit() != 0;
+  return state;
 }
 
 }  // namespace zamp::platform

@@ -30,6 +30,9 @@ struct FrameState {
   bool blink = true;               // attribute bit 7 blinks; else bright background
 };
 
+// The frame state of the video state now: screen size, cursor, blink switch.
+FrameState CurrentFrameState();
+
 class Renderer {
  public:
   void SetOptions(const RenderOptions& options);

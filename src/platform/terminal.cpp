@@ -196,16 +196,7 @@ class TerminalBackend final : public ScreenBackend {
   void Flush() override {
     if (g_fd < 0) return;
     TakeWakeUps();
-    std::uint16_t position = 0, shape = 0;
-    GetCursor(position, shape);
-    FrameState state;
-    state.columns = ScreenColumns;
-    state.rows = ScreenRows;
-    state.cursor_row = (position >> 8) + 1;
-    state.cursor_col = (position & 0xFF) + 1;
-    state.cursor_visible = (shape & kCursorHidden) == 0;
-    state.blink = BlinkBit() != 0;
-    const std::string out = renderer_.Frame(VideoMemory(), state);
+    const std::string out = renderer_.Frame(VideoMemory(), CurrentFrameState());
     if (!out.empty()) WriteAll(g_fd, out.data(), out.size());
   }
 

@@ -20,19 +20,6 @@ namespace {
 
 int Swap02(int c) { return (c & 2) | ((c & 1) << 2) | ((c & 4) >> 2); }
 
-FrameState StateNow() {
-  FrameState state;
-  std::uint16_t position = 0, shape = 0;
-  GetCursor(position, shape);
-  state.columns = ScreenColumns;
-  state.rows = ScreenRows;
-  state.cursor_row = (position >> 8) + 1;
-  state.cursor_col = (position & 0xFF) + 1;
-  state.cursor_visible = (shape & kCursorHidden) == 0;
-  state.blink = BlinkBit() != 0;
-  return state;
-}
-
 // What a terminal must show for one cell: "<code point> <fg> <bg> <flags>",
 // the line format of pyte_screen.py.
 std::string ExpectedCell(std::uint8_t ch, std::uint8_t attr, bool blink, const RenderOptions& options) {
@@ -131,7 +118,7 @@ void CheckAgainstEmulator(const RenderOptions& options, unsigned seed, int frame
   for (int f = 0; f < frames; ++f) {
     const int steps = f == 0 ? 200 : std::uniform_int_distribution<int>(1, 12)(random);
     for (int s = 0; s < steps; ++s) RandomStep(random, renderer);
-    const std::string out = renderer.Frame(VideoMemory(), StateNow());
+    const std::string out = renderer.Frame(VideoMemory(), CurrentFrameState());
     for (char c : out) {
       const auto b = static_cast<unsigned char>(c);
       ASSERT_TRUE(b >= 0x20 || b == 0x1B || b == '\r' || b == '\n' || b == '\a') << "control byte " << int(b);
@@ -139,7 +126,7 @@ void CheckAgainstEmulator(const RenderOptions& options, unsigned seed, int frame
     }
     stream += std::to_string(out.size()) + "\n" + out;
     expected.push_back(ExpectedScreen(options));
-    states.push_back(StateNow());
+    states.push_back(CurrentFrameState());
   }
   const auto file = std::filesystem::temp_directory_path() /
                     ("zamp_render_" + std::to_string(seed) + "_" + std::to_string(getpid()) + ".bin");
@@ -195,7 +182,7 @@ class RendererBytesTest : public ::testing::Test {
     StartHeadless();
     renderer_.Resize(80, 25);
     Fill();
-    full_ = renderer_.Frame(VideoMemory(), StateNow()).size();
+    full_ = renderer_.Frame(VideoMemory(), CurrentFrameState()).size();
   }
   // Text on every row, as a viewer page: 78 characters in a frame.
   void Fill() {
@@ -211,13 +198,13 @@ class RendererBytesTest : public ::testing::Test {
 
 TEST_F(RendererBytesTest, NothingChangedSendsNothing) {
   EXPECT_GT(full_, 2000u);
-  EXPECT_EQ(renderer_.Frame(VideoMemory(), StateNow()), "");
+  EXPECT_EQ(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
 }
 
 TEST_F(RendererBytesTest, OneRowSendsAtMostATenthOfAFullRedraw) {
   std::string text(78, 'Z');
   WriteCells(text, 12, 2, 0x1F);
-  const std::size_t row = renderer_.Frame(VideoMemory(), StateNow()).size();
+  const std::size_t row = renderer_.Frame(VideoMemory(), CurrentFrameState()).size();
   EXPECT_LE(row * 10, full_) << row << " bytes for a row, " << full_ << " for the screen";
 }
 
@@ -225,20 +212,20 @@ TEST_F(RendererBytesTest, ScrollOfAFullWidthWindowSendsOneNewRow) {
   ScrollWindowUp(2, 1, 24, 80, 1, 0x1F);
   renderer_.Scrolled(2, 24, 1, true);
   WriteCells("\xBA" + std::string(78, 'n') + "\xBA", 24, 1, 0x1F);
-  const std::string out = renderer_.Frame(VideoMemory(), StateNow());
+  const std::string out = renderer_.Frame(VideoMemory(), CurrentFrameState());
   EXPECT_LE(out.size(), 160u) << out.size();
-  EXPECT_EQ(renderer_.Frame(VideoMemory(), StateNow()), "");
+  EXPECT_EQ(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
 }
 
 TEST(RendererSizeTest, TooSmallTerminalGetsOneLineRequest) {
   StartHeadless();
   Renderer renderer;
   renderer.Resize(70, 20);
-  const std::string out = renderer.Frame(VideoMemory(), StateNow());
+  const std::string out = renderer.Frame(VideoMemory(), CurrentFrameState());
   EXPECT_NE(out.find(EnlargeRequest(80, 25).substr(0, 69)), std::string::npos);
-  EXPECT_EQ(renderer.Frame(VideoMemory(), StateNow()), "");  // said once
+  EXPECT_EQ(renderer.Frame(VideoMemory(), CurrentFrameState()), "");  // said once
   renderer.Resize(80, 25);
-  EXPECT_GT(renderer.Frame(VideoMemory(), StateNow()).size(), 2000u);  // then all is painted
+  EXPECT_GT(renderer.Frame(VideoMemory(), CurrentFrameState()).size(), 2000u);  // then all is painted
 }
 
 }  // namespace
