@@ -2,7 +2,7 @@
 
 #include "archive/archive.h"
 #include "settings/archive_errors.h"
-#include "settings/colours.h"
+#include "settings/colour_sets.h"
 #include "ui/screen_writer.h"
 #include "update/category_table.h"
 #include "update/merge.h"

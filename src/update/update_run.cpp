@@ -5,9 +5,10 @@
 #include "archive/archive.h"
 #include "platform/video.h"
 #include "settings/archive_errors.h"
-#include "settings/colours.h"
+#include "settings/browser_settings.h"
+#include "settings/collection_dir.h"
+#include "settings/colour_sets.h"
 #include "settings/member_text.h"
-#include "settings/settings.h"
 #include "ui/ask_with_history.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -43,6 +44,8 @@ namespace {
 
 using settings::Colour;
 
+MemberObserver g_observer = nullptr;
+
 constexpr std::array<std::string_view, 10> kIntroduction = {
     "This program will install the new ~ZAMP~ snippets for February, 1995. You ",
     "will need to tell the program where to find your current ~ZAMP~ files.    ",
@@ -56,13 +59,6 @@ constexpr std::array<std::string_view, 10> kIntroduction = {
     "",
 };
 
-[[noreturn]] void Fatal(std::string_view text) {
-  settings::FatalMessage(text, true);
-  // FatalMessage with its stop flag never returns.
-  settings::FatalMessage(text, true);
-  __builtin_unreachable();
-}
-
 void ClearScreen() {
   platform::TextColour = 0x07;
   platform::ClearWindow();
@@ -72,16 +68,16 @@ void ClearScreen() {
 void ExtractPackage() {
   ProgramFile = std::string(kProgramFile);
   PackageName = std::string(kExtractedPackage);
-  if (!util::IsPlainFile(ProgramFile)) Fatal(kNoProgramText);
+  if (!util::IsPlainFile(ProgramFile)) settings::Fatal(kNoProgramText);
   ImageSize(ProgramFile, ProgramFileSize, PackageOffset);
   const std::int64_t needed = NeededSpace(ProgramFile, PackageOffset);
-  if (!EnoughSpace(needed)) Fatal(NoSpaceText(needed));
+  if (!EnoughSpace(needed)) settings::Fatal(NoSpaceText(needed));
   if (ProgramFileSize == PackageOffset) {
     PackageName = std::string(kFallbackPackage);
   } else if (!CopyPayload(ProgramFile, PackageName, PackageOffset)) {
     // A partial package is of no use: it is removed before the run stops.
     util::RemoveFile(PackageName);
-    Fatal(ExtractFailedText(PackageName));
+    settings::Fatal(ExtractFailedText(PackageName));
   }
 }
 
@@ -135,14 +131,14 @@ void MergeMember(const archive::MemberEntry& member) {
   const std::string tail = "\\" + util::UpperText(category);
   if (joined.size() < tail.size() ||
       util::UpperText(joined).compare(joined.size() - tail.size(), tail.size(), tail) != 0) {
-    Fatal(PathTooLongText(joined));
+    settings::Fatal(PathTooLongText(joined));
   }
   if (AlreadyPresent(util::UpperText(joined))) return;
   archive::OpenArchive(PackageName);
   settings::ReportArchiveStatus(archive::ArchiveStatus);
   settings::LoadMemberText(member);
   archive::CloseArchive();
-  AddSnippet(joined, settings::SharedTextBuffer());
+  AddSnippet(joined, settings::SharedText);
 }
 
 // Steps 15 to 19.
@@ -156,8 +152,8 @@ void Merge() {
                        " Update ZAMP : " + util::NamePart(PackageName) + " ");
   RemoveObsolete();
   archive::MemberList& package = *settings::PackageList;
-  for (const archive::MemberEntry* member = package.first;
-       member != nullptr && !ui::TakeKeyIf(ui::kKeyEsc); member = member->next) {
+  const archive::MemberEntry* member = package.first;
+  while (member != nullptr && !ui::TakeKeyIf(ui::kKeyEsc)) {
     CurrentMember = member;
     ++SnippetCounter;
     const std::string line =
@@ -168,6 +164,8 @@ void Merge() {
     ui::DrawProgress(17, 7, 64, Colour(3), SnippetCounter, package.count, ProgressState);
     platform::FlushScreen();
     MergeMember(*member);
+    if (g_observer != nullptr) g_observer(SnippetCounter);
+    member = member->next;
   }
   CurrentMember = nullptr;
 }
@@ -187,6 +185,8 @@ void EndRun() {
 }
 
 }  // namespace
+
+void SetMemberObserver(MemberObserver observer) { g_observer = observer; }
 
 std::string PackageNotFoundText(std::string_view package) {
   return "ERROR : " + std::string(package) + " file not found !!";
@@ -210,7 +210,7 @@ void UpdateRun() {
   if (TargetList == nullptr) settings::ReportArchiveStatus(archive::kOutOfMemory);
   if (!util::IsPlainFile(PackageName)) {
     std::string found;
-    if (!util::LocateBesideProgram(PackageName, found)) Fatal(PackageNotFoundText(PackageName));
+    if (!util::LocateBesideProgram(PackageName, found)) settings::Fatal(PackageNotFoundText(PackageName));
     PackageName = found;
   }
   archive::ReadDirectory(PackageName, *settings::PackageList);

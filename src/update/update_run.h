@@ -39,6 +39,12 @@ void StartModules();
 // ends the program with exit code 0). Fatal conditions do not return.
 void UpdateRun();
 
+// Called after each package member is processed, with SnippetCounter, before
+// the loop looks for Esc; a driver that scripts the run uses it to press a
+// key between members. None by default.
+using MemberObserver = void (*)(std::uint16_t counter);
+void SetMemberObserver(MemberObserver observer);
+
 // The fatal texts of the run.
 inline constexpr std::string_view kNoProgramText =
     "THERE MUST BE A COPY OF ZAMP9502.EXE !!  PLEASE READ \"HOWTO.USE\" !!";
