@@ -1,6 +1,7 @@
 #include "viewer/paged_text_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/dos_path.h"
@@ -11,11 +12,13 @@ namespace zamp::viewer {
 namespace {
 
 constexpr std::size_t kEntryBytes = sizeof(LineIndexEntry);
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
 
-// Index slots grown to at least `needed`, doubling; false when memory is short
-// (the old index stays).
+// Index slots grown to at least `needed` (the first time exactly that many,
+// then doubling); false when memory is short (the old index stays).
 bool GrowIndex(PagedTextFile& file, std::uint64_t needed) {
-  std::uint64_t slots = std::max<std::uint64_t>(file.IndexEntries, 1);
+  std::uint64_t slots = file.IndexEntries == 0 ? needed : file.IndexEntries;
   while (slots < needed) slots *= 2;
   if (slots > UINT32_MAX) return false;
   auto* grown = static_cast<LineIndexEntry*>(platform::SoftAllocate(slots * kEntryBytes));
@@ -27,30 +30,69 @@ bool GrowIndex(PagedTextFile& file, std::uint64_t needed) {
   return true;
 }
 
-// Reads the whole file once: counts its lines and records an index entry
-// for the first line that starts in each block. False when the index cannot
-// grow.
+// True when a chunk (the part of a line from one block) holds a character:
+// an LF first in it is dropped.
+bool ChunkHasCharacter(const std::uint8_t* from, const std::uint8_t* to) {
+  return to - from > 1 || (to - from == 1 && *from != kLf);
+}
+
+std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
+  std::uint32_t n = 0;
+  for (; from < to; ++from) n += *from == kCr;  // vectorised by the compiler
+  return n;
+}
+
+// Reads the whole file once, block by block, counting its lines and
+// recording the line index: after a line that ends in block b while fewer
+// than b entries are recorded, the start of the line after it. Equivalent
+// to reading every line with ReadTextLine, but a line's text is not needed
+// here: the lines ending in a block are its CRs, and only the last line's
+// text matters (a last line without CR counts when it has a character).
+// False when the index cannot grow.
 bool IndexLines(PagedTextFile& file) {
   file.Index[0] = LineIndexEntry{1, 0};
   file.IndexRecorded = 1;
-  ReadTextLine(file, file.LineText);
-  while (file.Status == kBlocksOk) {
-    ++file.FileLines;
-    if (file.BlocksRead > file.IndexRecorded) {
+  bool tail_has_character = false;  // of the bytes after the last CR so far
+  for (;;) {
+    const std::uint8_t* const block = file.BlockBuffer;
+    const std::uint8_t* p = block + file.ReadPos;
+    const std::uint8_t* const end = p + file.Remaining;
+    const std::uint8_t* after_cr = nullptr;  // just past the last CR met in this block
+    while (file.BlocksRead > file.IndexRecorded) {
+      const auto* cr = static_cast<const std::uint8_t*>(std::memchr(p, kCr, static_cast<std::size_t>(end - p)));
+      if (cr == nullptr) break;
+      ++file.FileLines;
+      p = after_cr = cr + 1;
       if (file.IndexRecorded == file.IndexEntries && !GrowIndex(file, file.IndexEntries + 1ull)) {
         return false;
       }
-      // With the block used up, the next line starts in the next block. Said
-      // so directly, as the position after a block's dropped final Ctrl-Z
-      // lies beyond its valid bytes and could not be sought.
-      const std::uint64_t next = file.Remaining == 0
-                                     ? static_cast<std::uint64_t>(file.BlocksRead) * file.BlockSize
-                                     : TellBlocks(file);
-      file.Index[file.IndexRecorded++] = LineIndexEntry{file.FileLines + 1, next};
+      // A line start just past the block's valid bytes is the next block's
+      // start: after a dropped final Ctrl-Z it could not be sought otherwise.
+      const std::uint64_t offset =
+          p == block + file.Valid ? file.BlockSize : static_cast<std::uint64_t>(p - block);
+      file.Index[file.IndexRecorded++] = LineIndexEntry{
+          file.FileLines + 1, static_cast<std::uint64_t>(file.BlocksRead - 1) * file.BlockSize + offset};
     }
-    ReadTextLine(file, file.LineText);
+    const std::uint32_t more = CountCr(p, end);
+    if (more > 0) {
+      file.FileLines += more;
+      after_cr = static_cast<const std::uint8_t*>(memrchr(p, kCr, static_cast<std::size_t>(end - p))) + 1;
+    }
+    tail_has_character = after_cr != nullptr ? ChunkHasCharacter(after_cr, end)
+                                             : tail_has_character || ChunkHasCharacter(p, end);
+    file.ReadPos = file.Valid;
+    file.Remaining = 0;
+    const std::int16_t rc = FillBlock(file);
+    if (rc == kBlocksEndOfFile) {
+      if (tail_has_character) ++file.FileLines;
+      file.Status = kBlocksEndOfFile;
+      return true;
+    }
+    if (rc != kBlocksOk) {
+      file.Status = rc;
+      return true;
+    }
   }
-  return true;
 }
 
 }  // namespace
