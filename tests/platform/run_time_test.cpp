@@ -1,0 +1,204 @@
+// The exit chain and the run-time library's own ending. Every case ends a
+// process, so each runs as a death test in a child; exit procedures write to
+// standard error, where the order shows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/exit_chain.h"
+#include "platform/run_time_error.h"
+
+namespace zamp::platform {
+namespace {
+
+void Say(const char* text) { (void)!::write(STDERR_FILENO, text, __builtin_strlen(text)); }
+void ProcA() { Say("A"); }
+void ProcB() { Say("B"); }
+void ProcC() { Say("C"); }
+// Ends the program again from inside the chain: the rest still runs once.
+void ProcHalts() {
+  Say("H");
+  Halt(7);
+}
+void InsertABC() {
+  InsertExitProcedure(ProcA);
+  InsertExitProcedure(ProcB);
+  InsertExitProcedure(ProcC);
+}
+
+TEST(ExitChainDeathTest, HaltRunsTheChainInReverseOrderOnce) {
+  EXPECT_EXIT(
+      {
+        InsertABC();
+        Halt(3);
+      },
+      ::testing::ExitedWithCode(3), "^CBA$");
+}
+
+TEST(ExitChainDeathTest, AnOrdinaryExitRunsTheChainToo) {
+  // What a return from main does: the host's exit handlers run the chain.
+  EXPECT_EXIT(
+      {
+        InsertABC();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^CBA$");
+}
+
+TEST(ExitChainDeathTest, HaltInsideAnExitProcedureRunsTheRestOnce) {
+  EXPECT_EXIT(
+      {
+        InsertExitProcedure(ProcA);
+        InsertExitProcedure(ProcHalts);
+        InsertExitProcedure(ProcC);
+        Halt(0);
+      },
+      ::testing::ExitedWithCode(7), "^CHA$");
+  EXPECT_EXIT(
+      {
+        InsertExitProcedure(ProcA);
+        InsertExitProcedure(ProcHalts);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "^HA$");
+}
+
+TEST(RunTimeErrorDeathTest, AnErrorNobodyInterceptsEndsWithTheLibraryLine) {
+  EXPECT_EXIT(
+      {
+        InsertABC();
+        RunError(kErrorHeapOverflow);
+      },
+      ::testing::ExitedWithCode(203), "^CBARuntime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  // Exit codes reach the host modulo 256; the line keeps the number.
+  EXPECT_EXIT(IoCheck(300), ::testing::ExitedWithCode(300 % 256), "^Runtime error 300 at ");
+}
+
+TEST(RunTimeErrorDeathTest, AnExitProcedureCanClearTheErrorAddress) {
+  EXPECT_EXIT(
+      {
+        InsertExitProcedure([] { SetErrorAddress(std::nullopt); });
+        RunError(kErrorRangeCheck);
+      },
+      ::testing::ExitedWithCode(201), "^$");
+}
+
+volatile int g_zero = 0;
+
+TEST(RunTimeErrorDeathTest, TrapsBecomeRunTimeErrors) {
+  EXPECT_EXIT(
+      {
+        InstallRunTimeTraps();
+        InsertExitProcedure(ProcA);
+        std::printf("%d", 7 / g_zero);
+      },
+      ::testing::ExitedWithCode(200), "^ARuntime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  // A crash runs none of the program's exit procedures.
+  EXPECT_EXIT(
+      {
+        InstallRunTimeTraps();
+        InsertExitProcedure(ProcA);
+        std::raise(SIGSEGV);
+      },
+      ::testing::ExitedWithCode(216), "^Runtime error 216 at [0-9A-F]{4}:[0-9A-F]{4}\n$");
+  EXPECT_EXIT(
+      {
+        InstallRunTimeTraps();
+        std::raise(SIGBUS);
+      },
+      ::testing::ExitedWithCode(216), "^Runtime error 216 at ");
+}
+
+// A stack overflow still reaches the crash handler (alternate stack).
+__attribute__((noinline)) int Deep(int n) {
+  volatile char pad[1024];
+  pad[0] = static_cast<char>(n);
+  return n == 0 ? pad[0] : Deep(n - 1) + pad[0];
+}
+
+TEST(RunTimeErrorDeathTest, StackOverflowIsACrash) {
+  EXPECT_EXIT(
+      {
+        InstallRunTimeTraps();
+        std::printf("%d", Deep(1 << 30));
+      },
+      ::testing::ExitedWithCode(216), "^Runtime error 216 at ");
+}
+
+const RunTimeError* g_seen = nullptr;
+RunTimeError g_last;
+int g_answers_resume = 0;
+bool Interceptor(const RunTimeError& error) {
+  g_last = error;
+  g_seen = &g_last;
+  return g_answers_resume != 0;
+}
+
+TEST(RunTimeErrorTest, ARaisedErrorResumesAfterTheCallWhenTheInterceptorSaysSo) {
+  g_answers_resume = 1;
+  SetTerminationInterceptor(Interceptor);
+  SetIoResult(0);
+  IoCheck(0);
+  EXPECT_EQ(g_seen, nullptr) << "status 0 is no error";
+  IoCheck(2);
+  ASSERT_NE(g_seen, nullptr);
+  EXPECT_EQ(g_last.code, 2);
+  EXPECT_FALSE(g_last.trap);
+  EXPECT_EQ(IoResult(), 2) << "the pending status is kept for the interceptor";
+  EXPECT_EQ(IoResult(), 0) << "fetching clears it";
+  RunError(kErrorRangeCheck);
+  EXPECT_EQ(g_last.code, kErrorRangeCheck);
+  // Resumed: the state is clean again.
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_FALSE(CurrentErrorAddress().has_value());
+  SetTerminationInterceptor(nullptr);
+  g_seen = nullptr;
+}
+
+TEST(RunTimeErrorDeathTest, ATrapIsNotResumedWhateverTheInterceptorSays) {
+  EXPECT_EXIT(
+      {
+        InstallRunTimeTraps();
+        g_answers_resume = 1;
+        SetTerminationInterceptor([](const RunTimeError& e) {
+          Say(e.trap && !e.coprocessor ? "trap " : "other ");
+          return true;
+        });
+        std::printf("%d", 7 / g_zero);
+      },
+      ::testing::ExitedWithCode(200), "^trap Runtime error 200 at ");
+}
+
+TEST(RunTimeErrorDeathTest, TheInterceptorMayChangeTheExitCodeOrEndTheProgram) {
+  EXPECT_EXIT(
+      {
+        SetTerminationInterceptor([](const RunTimeError&) {
+          SetExitCode(42);
+          return false;
+        });
+        RunError(kErrorInvalidPointer);
+      },
+      ::testing::ExitedWithCode(42), "^Runtime error 42 at ");
+  EXPECT_EXIT(
+      {
+        SetTerminationInterceptor([](const RunTimeError&) -> bool { Halt(0); });
+        InsertExitProcedure(ProcB);
+        RunError(kErrorInvalidPointer);
+      },
+      ::testing::ExitedWithCode(0), "^B$");
+}
+
+TEST(RunTimeErrorTest, ErrorAddressesAreRelativeToTheLoadAddress) {
+  EXPECT_EQ(ErrorAddressText(std::nullopt), "0000:0000");
+  EXPECT_EQ(ErrorAddressText(ErrorAddress{0x01A3, 0x02F0}), "01A3:02F0");
+  // Code of this program lies within its first few megabytes.
+  const ErrorAddress own = ErrorAddressOf(reinterpret_cast<std::uintptr_t>(&ProcA));
+  EXPECT_LT(own.segment, 0x0400);
+  EXPECT_NE(own, (ErrorAddress{0, 0}));
+}
+
+}  // namespace
+}  // namespace zamp::platform
