@@ -91,11 +91,11 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
       // Without a trailer there is no count to go by: count the members, and
       // give the archive its category's title.
       local.SetMemberCount(TargetList->count);
-      local.SetTitle(CategoryTitle(path));
+      local.SetTitle(archive::TitleText(CategoryTitle(path)));
     }
     archive::ClearList(*TargetList);
   } else if (archive::ArchiveStatus == archive::kFileNotFound) {
-    local.SetTitle(CategoryTitle(path));
+    local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::CreateArchive(path);
     // A run stopped between the add and the trailer write below still leaves
     // the category's title in the new archive.

@@ -50,7 +50,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
     // members are counted instead.
     const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
     const std::uint16_t count = trailer_valid ? local.MemberCount() : list.count;
-    if (!trailer_valid) local.SetTitle(CategoryTitle(path));
+    if (!trailer_valid) local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::ArchiveStatus = archive::kOk;
     for (archive::MemberEntry* entry = list.first; entry != nullptr; entry = entry->next) {
       if (entry->header.Key() != key) continue;

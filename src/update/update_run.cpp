@@ -3,6 +3,7 @@
 #include <array>
 
 #include "archive/archive.h"
+#include "platform/dos_path.h"
 #include "platform/video.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"

@@ -203,7 +203,7 @@ class UpdateRunFixture : public ::testing::Test {
     fs::create_directories(stage);
     std::map<std::string, int> numbers;
     for (const Snippet& s : snippets) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "%04d.PAS", ++numbers[s.category]);
       WriteHost(stage + "/" + name, s.text);
       char key[16];
@@ -275,5 +275,51 @@ class UpdateRunFixture : public ::testing::Test {
   std::string root_;
   std::string screens_;
 };
+
+}  // namespace zamp::update::testing
+
+namespace zamp::update::testing {
+
+// A package written with the archive module itself, so that its headers may
+// hold what zmp would refuse (a category with a directory, an empty one).
+// The members are 0001.PAS, 0002.PAS, ... in the order given; the result is
+// the carrier program with the package appended, at `exe`.
+inline Snippet g_raw_snippet;
+inline void RawFiller(archive::MemberHeader& h) {
+  h.SetKey(g_raw_snippet.key);
+  h.SetCategoryFile(archive::CategoryText(g_raw_snippet.category));
+  h.SetSubject(archive::SubjectText(g_raw_snippet.subject));
+  h.SetFrom(archive::FromText(g_raw_snippet.from));
+}
+inline void MakeRawPackage(const std::string& stage_dir, const std::vector<Snippet>& snippets,
+                           const std::string& exe) {
+  fs::create_directories(stage_dir);
+  const std::string package = stage_dir + "/PACKAGE.ZMP";
+  archive::SetHeaderFiller(&RawFiller);
+  archive::SetArchiveOption(archive::kStorePlainNames);
+  for (std::size_t i = 0; i < snippets.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04u.PAS", static_cast<unsigned>(i + 1));
+    WriteHost(stage_dir + "/" + name, snippets[i].text);
+    g_raw_snippet = snippets[i];
+    if (i == 0) {
+      archive::CreateArchive(platform::DosPathOfHost(package));
+    } else {
+      archive::OpenArchive(platform::DosPathOfHost(package));
+    }
+    ASSERT_EQ(archive::ArchiveStatus, 0);
+    archive::AddFile(platform::DosPathOfHost(stage_dir + "/" + name));
+    ASSERT_EQ(archive::ArchiveStatus, 0);
+    archive::CloseArchive();
+    fs::remove(stage_dir + "/" + name);
+  }
+  archive::OpenArchive(platform::DosPathOfHost(package));
+  archive::ArchiveTrailer trailer = archive::ArchiveTrailer::Defaults();
+  archive::WriteTrailer(trailer, static_cast<std::uint16_t>(snippets.size()));
+  archive::CloseArchive();
+  archive::SetHeaderFiller(nullptr);
+  WriteHost(exe, ReadHost("/bin/true") + ReadHost(package));
+  fs::remove(package);
+}
 
 }  // namespace zamp::update::testing

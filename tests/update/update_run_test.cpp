@@ -40,14 +40,17 @@ class UpdateRunTest : public UpdateRunFixture {
       const MemberView& m = v.members[i];
       EXPECT_EQ(m.name, name);
       EXPECT_EQ(m.key, key) << name;
-      EXPECT_EQ(m.data, DemoFile("snippets/" + file) + kEnd) << name;
+      // The demo collection held four of the package's snippets before (made
+      // by zmp, without the end mark and with their own dates).
+      const bool held_before = key == 0x10000001 || key == 0x10000008 || key == 0x1000000C || key == 0x1000001B;
+      EXPECT_EQ(m.data, DemoFile("snippets/" + file) + (held_before ? "" : kEnd)) << name;
       const auto from_package = std::find_if(package.members.begin(), package.members.end(),
                                              [&](const MemberView& p) { return p.key == key; });
       ASSERT_NE(from_package, package.members.end());
       EXPECT_EQ(m.category, archive);
       EXPECT_EQ(m.subject, from_package->subject) << name;
       EXPECT_EQ(m.from, from_package->from) << name;
-      if (archive != "CRC.ZMP" || key != 0x10000001) {  // the one the collection held before
+      if (!held_before) {
         EXPECT_EQ(m.date, from_package->date) << name;
         EXPECT_EQ(m.time, from_package->time) << name;
       }
@@ -119,7 +122,7 @@ TEST_F(UpdateRunTest, DemoRunMergesTheWholePackage) {
   EXPECT_EQ(Count("member "), 31);
   const std::string last = Screen("member 31");
   EXPECT_NE(last.find(" Update ZAMP : ZAMP9502 "), std::string::npos) << last;
-  EXPECT_NE(last.find(" 31 DIRS.ZMP Make every directory of a path"), std::string::npos) << last;
+  EXPECT_NE(last.find("31  DIRS.ZMP Make every directory of a path"), std::string::npos) << last;
   EXPECT_NE(last.find("ZAMP Path : C:\\ZAMP\\"), std::string::npos) << last;
   EXPECT_NE(last.find("Time : 00:0"), std::string::npos) << last;
   EXPECT_NE(Screen("wait 2").find("WHAT IS NEW IN THE DEMO PACKAGE"), std::string::npos);
@@ -131,6 +134,141 @@ TEST_F(UpdateRunTest, DemoRunMergesTheWholePackage) {
   ASSERT_EQ(Run().code, 0);
   for (const std::string& n : Names(zamp_dir())) EXPECT_EQ(ReadHost(zamp(n)), after[n]) << n;
   EXPECT_EQ(Names(zamp_dir()).size(), after.size());
+}
+
+}  // namespace
+}  // namespace zamp::update::testing
+
+namespace zamp::update::testing {
+namespace {
+
+class UpdateRunEnds : public UpdateRunFixture {
+ protected:
+  void SetUp() override {
+    UpdateRunFixture::SetUp();
+    MakeCollection({{"CRC.ZMP", "obsolete", 0xAFACF224}, {"CRC.ZMP", "kept", 0x11}});
+    MakePackage({{"CRC.ZMP", "one", 0x21}, {"MATH.ZMP", "two", 0x22}, {"MATH.ZMP", "three", 0x23},
+                 {"CRC.ZMP", "four", 0x24}});
+    collection_before_ = ReadHost(zamp("CRC.ZMP"));
+  }
+  std::string collection_before_;
+};
+
+TEST_F(UpdateRunEnds, LeavingThePathQuestionChangesNothing) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    bool news;
+  } cases[] = {
+      {"Esc at the question", "esc,esc", true},
+      {"a path that is no directory", "ctrl-y,t=C:\\NOWHERE\\ZAMP,enter,esc", true},
+      {"a file for a path", "ctrl-y,t=C:\\ZAMP\\CRC.ZMP\\,enter,esc", true},
+      {"Esc, without NEWFOR.311", "esc", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(run("NEWFOR.311"));
+    if (c.news) WriteHost(run("NEWFOR.311"), "What is new\r\n");
+    RunOptions o;
+    o.keys = c.keys;
+    const ProcessResult r = Run(o);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Names(zamp_dir()), (std::set<std::string>{"CRC.ZMP"}));
+    EXPECT_EQ(ReadHost(zamp("CRC.ZMP")), collection_before_);
+    // The extracted package is removed all the same.
+    EXPECT_FALSE(fs::exists(run("ZAMP9502.DDD")));
+    EXPECT_EQ(Count("member "), 0);
+    // The last key went to the viewer, or ended the question.
+    const std::string last = Screen("wait " + std::to_string(Count("wait ")));
+    EXPECT_EQ(last.find("What is new") != std::string::npos, c.news) << last;
+    EXPECT_EQ(last.find(" ZAMP Files Path : ") != std::string::npos, !c.news) << last;
+  }
+}
+
+TEST_F(UpdateRunEnds, EscBetweenMembersStopsTheMerge) {
+  RunOptions o;
+  o.extra = {"--after", "2=esc"};
+  ASSERT_EQ(Run(o).code, 0);
+  EXPECT_EQ(Count("member "), 2);
+  const ArchiveView crc = ReadArchive(zamp("CRC.ZMP"));
+  EXPECT_EQ(crc.members.size(), 2u);  // obsolete gone, "one" added
+  EXPECT_EQ(crc.members[1].data, "one\x1A");
+  const ArchiveView math = ReadArchive(zamp("MATH.ZMP"));
+  ASSERT_EQ(math.members.size(), 1u);
+  EXPECT_EQ(math.members[0].data, "two\x1A");
+  EXPECT_FALSE(fs::exists(run("ZAMP9502.DDD")));
+  // The counter and the bar stayed where the Esc found them.
+  EXPECT_NE(Screen("member 2").find("2   MATH.ZMP Subject"), std::string::npos) << Screen("member 2");
+
+  // A key before the Esc hides it: the merge runs to its end.
+  o.extra = {"--after", "1=t=x,esc"};
+  o.keys = "enter";  // the viewer takes the two keys left over
+  WriteHost(run("NEWFOR.311"), "news\r\n");
+  ASSERT_EQ(Run(o).code, 0);
+  EXPECT_EQ(Count("member "), 4);
+  EXPECT_EQ(ReadArchive(zamp("MATH.ZMP")).members.size(), 2u);
+  EXPECT_EQ(ReadArchive(zamp("CRC.ZMP")).members.size(), 3u);
+}
+
+TEST_F(UpdateRunEnds, NothingAppendedUsesTheFallbackArchiveAndKeepsIt) {
+  const std::string package = ReadHost(run("ZAMP9502.EXE"));
+  const std::string carrier = ReadHost("/bin/true");
+  const std::string fallback = package.substr(carrier.size());
+  struct Case {
+    const char* what;
+    std::string where;  // host path of GREPZAMP.ZMP
+    std::vector<std::string> extra, env;
+  } cases[] = {
+      {"the fallback path", root_ + "/ZAMP/FILES/GREPZAMP.ZMP", {}, {}},
+      {"beside the program", root_ + "/BIN/GREPZAMP.ZMP", {"--program", "C:\\BIN\\ZAMP9502.EXE"}, {}},
+      {"along PATH", root_ + "/TOOLS/GREPZAMP.ZMP", {}, {"PATH=/nonexistent:" + root_ + "/TOOLS"}},
+  };
+  WriteHost(run("ZAMP9502.EXE"), carrier);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHost(zamp("CRC.ZMP"), collection_before_);
+    fs::remove(zamp("MATH.ZMP"));
+    WriteHost(c.where, fallback);
+    RunOptions o;
+    o.extra = c.extra;
+    o.env = c.env;
+    const ProcessResult r = Run(o);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(ReadHost(c.where), fallback);
+    EXPECT_EQ(ReadArchive(zamp("MATH.ZMP")).members.size(), 2u);
+    EXPECT_FALSE(fs::exists(run("ZAMP9502.DDD")));
+    EXPECT_NE(Screen("member 1").find(" Update ZAMP : GREPZAMP "), std::string::npos);
+    fs::remove(c.where);
+  }
+}
+
+TEST_F(UpdateRunEnds, FatalMessagesEndWithExitCodeOne) {
+  const std::string program = ReadHost(run("ZAMP9502.EXE"));
+  const std::string carrier = ReadHost("/bin/true");
+  struct Case {
+    const char* what;
+    std::string exe;  // ZAMP9502.EXE's bytes; empty: none
+    std::string text;
+    bool package_left;  // ZAMP9502.DDD stays behind
+  } cases[] = {
+      {"no program file", "", "THERE MUST BE A COPY OF ZAMP9502.EXE !!  PLEASE READ \"HOWTO.USE\" !!", false},
+      {"no package anywhere", carrier, "ERROR : \\ZAMP\\FILES\\GREPZAMP.ZMP file not found !!", false},
+      {"a damaged package", carrier + "this is no archive at all", "ERROR : BAD ZAMP file format", true},
+      {"a package without members", carrier + std::string(130, '\0'), "ERROR : BAD ZAMP file format", true},
+      {"a damaged member", program.substr(0, program.size() - 200) + std::string(200, 'x'),
+       "ERROR : ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(run("ZAMP9502.EXE"));
+    fs::remove(run("ZAMP9502.DDD"));
+    if (!c.exe.empty()) WriteHost(run("ZAMP9502.EXE"), c.exe);
+    const ProcessResult r = Run();
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(screens_.find(c.text), std::string::npos) << screens_.substr(0, 4000);
+    EXPECT_EQ(fs::exists(run("ZAMP9502.DDD")), c.package_left);
+    EXPECT_EQ(ReadHost(zamp("CRC.ZMP")).substr(0, 100), collection_before_.substr(0, 100));
+  }
 }
 
 }  // namespace
