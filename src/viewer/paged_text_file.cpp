@@ -38,7 +38,7 @@ bool ChunkHasCharacter(const std::uint8_t* from, const std::uint8_t* to) {
 
 std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
   std::uint32_t n = 0;
-  for (; from < to; ++from) n += *from == kCr;  // vectorised by the compiler
+  for (; from < to; ++from) n += *from == kCr;
   return n;
 }
 
