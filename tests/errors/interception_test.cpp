@@ -40,6 +40,8 @@ bool SayAndResume() {
   return true;
 }
 volatile int g_zero = 0;
+// A real division trap, kept out of the undefined-behaviour checker's sight.
+__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST(InterceptionDeathTest, TheHookSeesWhatIsInterceptedAndNothingElse) {
   // Range check: reaches the hook; terminate means the library's line.
@@ -82,14 +84,14 @@ TEST(InterceptionDeathTest, ADivisionTrapIsNeverResumed) {
       {
         InstallInterception();
         SetFatalErrorHook(true, SayAndResume);
-        std::printf("%d", 9 / g_zero);
+        std::printf("%d", Divide(9, g_zero));
       },
       ::testing::ExitedWithCode(200), "^hook Runtime error 200 at ");
   // No hook: ignored where it could be, but a trap still ends the program.
   EXPECT_EXIT(
       {
         InstallInterception();
-        std::printf("%d", 9 / g_zero);
+        std::printf("%d", Divide(9, g_zero));
       },
       ::testing::ExitedWithCode(200), "^Runtime error 200 at ");
 }

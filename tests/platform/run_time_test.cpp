@@ -87,13 +87,15 @@ TEST(RunTimeErrorDeathTest, AnExitProcedureCanClearTheErrorAddress) {
 }
 
 volatile int g_zero = 0;
+// A real division trap, kept out of the undefined-behaviour checker's sight.
+__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST(RunTimeErrorDeathTest, TrapsBecomeRunTimeErrors) {
   EXPECT_EXIT(
       {
         InstallRunTimeTraps();
         InsertExitProcedure(ProcA);
-        std::printf("%d", 7 / g_zero);
+        std::printf("%d", Divide(7, g_zero));
       },
       ::testing::ExitedWithCode(200), "^ARuntime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\n$");
   // A crash runs none of the program's exit procedures.
@@ -167,7 +169,7 @@ TEST(RunTimeErrorDeathTest, ATrapIsNotResumedWhateverTheInterceptorSays) {
           Say(e.trap && !e.coprocessor ? "trap " : "other ");
           return true;
         });
-        std::printf("%d", 7 / g_zero);
+        std::printf("%d", Divide(7, g_zero));
       },
       ::testing::ExitedWithCode(200), "^trap Runtime error 200 at ");
 }
