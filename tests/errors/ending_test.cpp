@@ -63,12 +63,14 @@ void StartProgram() {
 }
 
 volatile int g_zero = 0;
+// A real division trap, kept out of the undefined-behaviour checker's sight.
+__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST(ErrorEndingDeathTest, DivisionByZeroShowsTheDialogThenEndsWithZero) {
   EXPECT_EXIT(
       {
         StartProgram();
-        std::printf("%d", 7 / g_zero);
+        std::printf("%d", Divide(7, g_zero));
       },
       ::testing::ExitedWithCode(0),
       "^\\[Catastrophic Error\\|Division by zero\\]CBA$");

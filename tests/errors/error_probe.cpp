@@ -38,7 +38,10 @@ void ExitB() { Mark("B"); }
 void ExitC() { Mark("C"); }
 
 volatile int g_zero = 0;
+// A real division trap, kept out of the undefined-behaviour checker's sight.
+__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 int* volatile g_nowhere = nullptr;
+__attribute__((noinline, no_sanitize("undefined"))) void StoreNowhere() { *g_nowhere = 1; }
 
 }  // namespace
 
@@ -68,11 +71,11 @@ int main(int argc, char** argv) {
   ui::WriteAt(1, 1, 0x1F, "error_probe " + mode);
   platform::Delay(0);  // shows it
   if (mode == "divide") {
-    std::printf("%d", 7 / g_zero);
+    std::printf("%d", Divide(7, g_zero));
   } else if (mode == "heap") {
     platform::RunError(platform::kErrorHeapOverflow);
   } else if (mode == "crash") {
-    *g_nowhere = 1;
+    StoreNowhere();
   } else if (mode == "plain") {
     ui::WriteAt(2, 1, 0x1F, "press a key");
     ui::GetKey();
