@@ -28,5 +28,8 @@ sleep 1
 status=0
 (cd "$scratch" && ZAMP="$scratch/ZAMP" ./ZAMP9502.EXE) || status=$?
 echo "The update ended with exit code $status. The collection now:"
-(cd "$scratch/ZAMP" && ls && "$root/build/tools/zmp" l *.ZMP | grep -E '^(Title|[0-9]{4}\.PAS)|members' || true)
-echo "Demo folder: $scratch"
+for archive in "$scratch"/ZAMP/*; do
+  summary=$("$root/build/tools/zmp" l "$archive" 2>/dev/null | grep -E '^(Title|Members):' | tr '\n' ' ' || true)
+  printf '  %-13s %s\n' "$(basename "$archive")" "${summary:-(not an archive)}"
+done
+echo "Demo folder: $scratch (zmp is build/tools/zmp: zmp l, zmp p ARCHIVE)"

@@ -221,7 +221,8 @@ TEST_F(UpdateRunEnds, NothingAppendedUsesTheFallbackArchiveAndKeepsIt) {
   } cases[] = {
       {"the fallback path", root_ + "/ZAMP/FILES/GREPZAMP.ZMP", {}, {}},
       {"beside the program", root_ + "/BIN/GREPZAMP.ZMP", {"--program", "C:\\BIN\\ZAMP9502.EXE"}, {}},
-      {"along PATH", root_ + "/TOOLS/GREPZAMP.ZMP", {}, {"PATH=/nonexistent:" + root_ + "/TOOLS"}},
+      // The path search joins each directory with the whole name.
+      {"along PATH", root_ + "/TOOLS/ZAMP/FILES/GREPZAMP.ZMP", {}, {"PATH=/nonexistent:" + root_ + "/TOOLS"}},
   };
   WriteHost(run("ZAMP9502.EXE"), carrier);
   for (const Case& c : cases) {
