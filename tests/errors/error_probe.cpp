@@ -29,7 +29,11 @@
 #include "ui/speaker.h"
 #include "ui/window_stack.h"
 
+#include "run_time_traps.h"
+
 namespace {
+
+using zamp::testing::Divide;
 
 int g_chain_fd = -1;
 void Mark(const char* letter) { (void)!::write(g_chain_fd, letter, 1); }
@@ -38,8 +42,6 @@ void ExitB() { Mark("B"); }
 void ExitC() { Mark("C"); }
 
 volatile int g_zero = 0;
-// A real division trap, kept out of the undefined-behaviour checker's sight.
-__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 int* volatile g_nowhere = nullptr;
 __attribute__((noinline, no_sanitize("undefined"))) void StoreNowhere() { *g_nowhere = 1; }
 
