@@ -40,6 +40,7 @@ bool SayAndResume() {
   return true;
 }
 volatile int g_zero = 0;
+volatile int g_sink = 0;
 // A real division trap, kept out of the undefined-behaviour checker's sight.
 __attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
@@ -79,21 +80,42 @@ TEST(InterceptionDeathTest, TheHookSeesWhatIsInterceptedAndNothingElse) {
       ::testing::ExitedWithCode(204), "^Runtime error 204 at ");
 }
 
-TEST(InterceptionDeathTest, ADivisionTrapIsNeverResumed) {
+#if defined(__x86_64__)
+__attribute__((noinline)) int ByteDivide(std::uint8_t divisor) {
+  std::uint16_t ax = 7;
+  asm volatile("divb %b1" : "+a"(ax) : "q"(divisor));
+  return ax;
+}
+
+TEST(InterceptionDeathTest, AByteDivisionTrapIsNeverResumed) {
   EXPECT_EXIT(
       {
         InstallInterception();
         SetFatalErrorHook(true, SayAndResume);
-        std::printf("%d", Divide(9, g_zero));
+        std::printf("%d", ByteDivide(static_cast<std::uint8_t>(g_zero)));
       },
       ::testing::ExitedWithCode(200), "^hook Runtime error 200 at ");
-  // No hook: ignored where it could be, but a trap still ends the program.
+  // Without a hook the error would be ignored, but the trap cannot resume.
   EXPECT_EXIT(
       {
         InstallInterception();
-        std::printf("%d", Divide(9, g_zero));
+        std::printf("%d", ByteDivide(static_cast<std::uint8_t>(g_zero)));
       },
       ::testing::ExitedWithCode(200), "^Runtime error 200 at ");
+}
+#endif
+
+TEST(InterceptionDeathTest, AWordDivisionTrapResumesWhenTheHookSaysSo) {
+  EXPECT_EXIT(
+      {
+        InstallInterception();
+        SetFatalErrorHook(true, SayAndResume);
+        g_sink = Divide(9, g_zero);
+        Say("went on ");
+        SetFatalErrorHook(true, SayAndTerminate);
+        g_sink = Divide(9, g_zero);
+      },
+      ::testing::ExitedWithCode(200), "^hook went on hook Runtime error 200 at ");
 }
 
 TEST(InterceptionDeathTest, AFloatingPointUnitTrapPassesThrough) {
