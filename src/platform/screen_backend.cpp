@@ -42,6 +42,7 @@ class HeadlessBackend final : public ScreenBackend {
       Starved();
     }
   }
+  void IdleUntilKey(int) override { Idle(); }
   void PollInput(bool wait) override {
     if (!wait || KeysQueued() > 0) return;
     if (hook_) hook_();

@@ -36,13 +36,15 @@ TEST_F(KeyboardTest, KeyCodeIsTheCharacterElse128PlusTheScanCode) {
       {0x4900, kKeyPgUp},  {0x4B00, kKeyLeft}, {0x4D00, kKeyRight},     {0x4F00, kKeyEnd},
       {0x5100, kKeyPgDn},  {0x5300, kKeyDel},  {0x48E0, 0xE0},  // E0 character stays E0
       {0x1E61, 'a'},       {0x2000, 0xA0},  // Alt-D
-      {0x8500, 0x05},      // scan codes above 127 wrap around 256
   };
   for (const Row& r : rows) {
     EXPECT_EQ(KeyCodeOf(r.word), r.code) << "word 0x" << std::hex << r.word;
     platform::InjectKey(r.word);
     EXPECT_EQ(GetKey(), r.code) << "word 0x" << std::hex << r.word;
   }
+  // The rule wraps scan codes above 127 round 256; such words (F11 and up)
+  // never come from the keyboard layer, which drops them.
+  EXPECT_EQ(KeyCodeOf(0x8500), 0x05);
   EXPECT_EQ(KeyCodeOf(0), 0);
   EXPECT_EQ(static_cast<signed char>(KeyCodeOf(0x5000)), -48);
 }
