@@ -107,15 +107,17 @@ TEST_F(DirTreeTest, ScanCountsAndResetFrees) {
   EXPECT_EQ(walker.current, "");
 }
 
-TEST_F(DirTreeTest, NamesDifferingOnlyInCaseLeadWhereTheirPathLeads) {
-  // Every listed spelling is walked under its DOS name, and that name leads
-  // to one directory: the one spelled in upper case when there is one, else
-  // the first spelling in byte order ("Qq" before "qq"). A file spelled in
-  // upper case hides the directory "foo"; a name holding "\\" is two names.
+TEST_F(DirTreeTest, EachDosNameIsWalkedOnceWhereItsLookupLeads) {
+  // Host names that differ only in case (or in a trailing dot) are one DOS
+  // name, walked once, into the directory the lookup of that name finds: the
+  // one spelled in upper case when there is one, else the first spelling in
+  // byte order ("Qq" before "qq"). A file spelled in upper case hides the
+  // directory "foo"; a name holding "\\" is two names.
   drive_.MakeDir("mix/d0/a");
   drive_.MakeDir("mix/D0/b");
   drive_.MakeDir("mix/qq/q1");
   drive_.MakeDir("mix/Qq/q2");
+  drive_.MakeDir("mix/dot./d1");
   drive_.MakeDir("mix/foo/inner");
   drive_.MakeFile("mix/FOO");
   drive_.MakeDir("mix/back\\slash/s1");
@@ -128,10 +130,9 @@ TEST_F(DirTreeTest, NamesDifferingOnlyInCaseLeadWhereTheirPathLeads) {
     seen.emplace_back(reinterpret_cast<const char*>(node->Data + 1), node->Data[0]);
   }
   TreeReset(walker);
-  const Paths want = {"C:\\MIX\\",        "C:\\MIX\\BACK\\SLASH\\", "C:\\MIX\\D0\\",
-                      "C:\\MIX\\D0\\",    "C:\\MIX\\D0\\B\\",       "C:\\MIX\\D0\\B\\",
-                      "C:\\MIX\\FOO\\",   "C:\\MIX\\QQ\\",            "C:\\MIX\\QQ\\",
-                      "C:\\MIX\\QQ\\Q2\\", "C:\\MIX\\QQ\\Q2\\"};
+  const Paths want = {"C:\\MIX\\",       "C:\\MIX\\BACK\\SLASH\\", "C:\\MIX\\D0\\",
+                      "C:\\MIX\\D0\\B\\",   "C:\\MIX\\DOT\\",         "C:\\MIX\\DOT\\D1\\",
+                      "C:\\MIX\\QQ\\",     "C:\\MIX\\QQ\\Q2\\"};
   EXPECT_EQ(seen, want);
   EXPECT_EQ(count, want.size());
 }
