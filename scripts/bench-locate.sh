@@ -8,11 +8,14 @@
 # ("fresh") and for one left alone for a few seconds ("settled"), with a name
 # that is nowhere and with *.ZMP present only in the last directory walked.
 #
+# A last row times the bare tree walk (every directory handed out, nothing
+# looked for) beside `find DIR -xdev -type d`; --walk prints that row alone.
+#
 # With --root it also times LocateFile of a name that is nowhere over the
 # machine's real root (drive C: = /) beside `find / -xdev -type d | wc -l`
 # and `find / -xdev -iname NAME`.
 #
-# Usage: scripts/bench-locate.sh [--root] [build-dir]
+# Usage: scripts/bench-locate.sh [--walk] [--root] [build-dir]
 #   build-dir: a build folder configured with -DZAMP_BENCH=ON; it is only
 #   built, never reconfigured. Without it the script configures and uses its
 #   own folder, build-bench-locate.
@@ -21,7 +24,15 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 root_too=0
-if [[ "${1:-}" == "--root" ]]; then root_too=1; shift; fi
+walk_only=0
+while [[ "${1:-}" == --* ]]; do
+  case "$1" in
+    --root) root_too=1 ;;
+    --walk) walk_only=1 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
 if [[ $# -ge 1 ]]; then
   build="$1"
   [[ -f "$build/CMakeCache.txt" ]] || { echo "$build is not a configured build folder" >&2; exit 1; }
@@ -36,10 +47,11 @@ cmake --build "$build" --target tree_walk_locate >/dev/null ||
   { echo "cannot build tree_walk_locate in $build (configured with -DZAMP_BENCH=ON?)" >&2; exit 1; }
 bin="$build/bench/tree_walk_locate"
 
-python3 - "$bin" "${RUNS:-9}" "$root_too" <<'PY'
+python3 - "$bin" "${RUNS:-9}" "$root_too" "$walk_only" <<'PY'
 import os, shutil, statistics, subprocess, sys, tempfile, time
 
-bin_path, runs, root_too = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1"
+bin_path, runs = sys.argv[1], int(sys.argv[2])
+root_too, walk_only = sys.argv[3] == "1", sys.argv[4] == "1"
 
 def run(argv, shell=False):
     """One whole process: wall time in seconds, stdout."""
@@ -83,7 +95,9 @@ def place(name):
     return None
 
 def check(name, ours, theirs, target):
-    if target is None:
+    if name is None:  # the bare walk: the same number of directories
+        ok = ours == str(len(theirs.splitlines()))
+    elif target is None:
         ok = ours == "" and theirs == ""
     else:
         ok = ours.endswith("\\*.ZMP") and theirs == os.path.join(target, "crc.zmp")
@@ -91,13 +105,18 @@ def check(name, ours, theirs, target):
         sys.exit(f"results differ for {name}: ours {ours!r}, find {theirs!r}")
 
 def measure(name, fresh):
+    """name None: the bare walk beside find -type d."""
     ours_t, find_t = [], []
+    if name is None:
+        ours_argv, find_argv = [bin_path, "--walk", tree], ["find", tree, "-xdev", "-type", "d"]
+    else:
+        ours_argv, find_argv = [bin_path, tree, name], ["find", tree, "-xdev", "-iname", name]
+    target = None
     if not fresh:
         make_tree(tree)
         target = place(name)
         time.sleep(3)  # every directory's change time is then settled
-        run([bin_path, tree, name]); run(["find", tree, "-xdev", "-iname", name])  # warm up
-    ours_argv, find_argv = [bin_path, tree, name], ["find", tree, "-xdev", "-iname", name]
+        run(ours_argv); run(find_argv)  # warm up
     for i in range(runs):
         if fresh:
             make_tree(tree)
@@ -118,13 +137,14 @@ try:
     make_tree(tree)
     count = sum(1 for _ in os.walk(tree))
     print(f"tree: {count} directories (the root included), {runs} runs per side, medians")
-    print(f"{'case':30} {'tree':8} {'LocateFile ms':>14} {'find ms':>9} {'ratio':>6} "
+    print(f"{'case':30} {'tree':8} {'ours ms':>14} {'find ms':>9} {'ratio':>6} "
           f"{'ours peak KiB':>14} {'find peak KiB':>14}")
-    for label, name in cases:
-        for fresh in (True, False):
-            o, f, om, fm = measure(name, fresh)
-            print(f"{label:30} {'fresh' if fresh else 'settled':8} {o * 1000:14.1f} {f * 1000:9.1f} "
-                  f"{o / f:6.2f} {om:14d} {fm:14d}")
+    rows = [] if walk_only else [(label, name, fresh) for label, name in cases for fresh in (True, False)]
+    rows.append(("bare walk / find -type d", None, False))
+    for label, name, fresh in rows:
+        o, f, om, fm = measure(name, fresh)
+        print(f"{label:30} {'fresh' if fresh else 'settled':8} {o * 1000:14.1f} {f * 1000:9.1f} "
+              f"{o / f:6.2f} {om:14d} {fm:14d}")
 finally:
     shutil.rmtree(work, ignore_errors=True)
 
