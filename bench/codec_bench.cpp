@@ -5,6 +5,10 @@
 //   codec_bench --write-lzh DIR        writes DIR/text.lzh and DIR/random.lzh:
 //                                      the same packed streams as "-lh1-"
 //                                      members, for timing another decoder
+//   codec_bench --write-sample DIR NAME BYTES
+//                                      writes DIR/NAME.TXT (source-like text
+//                                      of BYTES bytes) and DIR/NAME.LZH (it
+//                                      packed as an "-lh1-" member)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -122,6 +126,14 @@ bool WriteLzh(const std::string& path, const std::string& name, const Bytes& inp
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--write-sample") == 0) {
+    const std::string base = std::string(argv[2]) + "/" + argv[3];
+    const Bytes text = zamp::archive::testing::SourceLikeText(std::stoul(argv[4]));
+    FILE* f = std::fopen((base + ".TXT").c_str(), "wb");
+    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!f || std::fclose(f) != 0 || !ok) return 1;
+    return WriteLzh(base + ".LZH", std::string(argv[3]) + ".TXT", text) ? 0 : 1;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--write-lzh") == 0) {
     const std::string dir = argv[2];
     return WriteLzh(dir + "/text.lzh", "text.bin", Input(0)) && WriteLzh(dir + "/random.lzh", "random.bin", Input(1))

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "archive/lzhuf.h"
 #include "platform/dos_files.h"
 #include "platform/memory.h"
 
@@ -34,8 +35,11 @@ constexpr std::size_t kSmallFileSize = 96;
 // trailer a rewrite may append.
 constexpr std::size_t kPerAddBound = 512;
 constexpr std::size_t kSlack = 4096;
-// About what the compressor allocates for one rewrite.
-constexpr std::uint32_t kCodecBytes = 41901;
+// What the compressor allocates for one rewrite.
+constexpr std::uint32_t kCodecBytes =
+    static_cast<std::uint32_t>(zamp::archive::kOutputSize + zamp::archive::kRingSize + zamp::archive::kRingPadding +
+                               sizeof(zamp::archive::HuffmanTree) + sizeof(zamp::archive::MatchTrees) +
+                               zamp::archive::kBlockSize);
 
 void CountingSink(const std::uint8_t* block, std::size_t length) {
   std::uint8_t x = 0;

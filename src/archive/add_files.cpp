@@ -63,8 +63,11 @@ void InsertSorted(FileItem*& head, FileItem* item) {
   *at = item;
 }
 
-// The sorted list of every file the masks find; status 2 when a mask finds none.
-Status ListFiles(const MaskList& masks, FileItem*& head) {
+// The sorted list of every file the masks find; status 2 when a mask finds
+// none. The archive being rewritten is never among them: by whatever name
+// or link a mask reaches it, it counts as not found (the archive used to be
+// out of the way under its temporary name while the masks were searched).
+Status ListFiles(const Rewrite& rw, const MaskList& masks, FileItem*& head) {
   head = nullptr;
   for (const MaskEntry* mask = masks.first; mask; mask = mask->next) {
     const std::string dir(MaskDir(*mask));
@@ -72,7 +75,10 @@ Status ListFiles(const MaskList& masks, FileItem*& head) {
     if (!mask->ext.empty()) pattern += "." + mask->ext.str();
     platform::FindRecord found;
     if (platform::FindFirst(dir + pattern, 0, found) != kOk) return kFileNotFound;
+    bool any = false;
     do {
+      if (IsRewriteOwnFile(rw, dir + found.name)) continue;
+      any = true;
       void* block = platform::SoftAllocate(sizeof(FileItem));
       if (!block) return kOutOfMemory;
       auto* item = new (block) FileItem();
@@ -82,6 +88,7 @@ Status ListFiles(const MaskList& masks, FileItem*& head) {
       item->ext = parts.ext.empty() ? std::string() : parts.ext.substr(1);
       InsertSorted(head, item);
     } while (platform::FindNext(found) == kOk);
+    if (!any) return kFileNotFound;
   }
   return kOk;
 }
@@ -218,7 +225,7 @@ void AddFiles(const MaskList& masks) {
   if (!BeginRewrite(rw)) return;
   FileItem* files = nullptr;
   MemberList members;
-  Status s = ListFiles(masks, files);
+  Status s = ListFiles(rw, masks, files);
   if (s == kOk && !rw.fresh) s = ListMembers(rw, members);
   if (s == kOk) s = Merge(rw, files, members);
   FreeItems(files);

@@ -26,6 +26,9 @@
 //   rewritten (5): the clean-up of leftovers would erase it.
 // - ReadDirectory lists at most 65,535 members, the most a 16-bit count
 //   holds; past that it stops with 8.
+// - AddFiles never adds the archive it rewrites (nor its temporary files),
+//   by whatever name or link a mask reaches it: for the masks it is not
+//   there, as it was not on DOS while renamed out of the way.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -62,10 +65,14 @@ Status CloseArchive();
 // Whether an archive is open, and its name.
 bool ArchiveIsOpen();
 std::string_view ArchiveName();
+// Where the open archive's first member header starts (0 in the archives
+// this module writes; more behind a prefix such as a program stub).
+std::uint32_t FirstHeaderOffset();
 
 // The trailer of the open archive; `trailer` gets the defaults first and
 // keeps them on any failure (9965 when the banner lacks "MORVAK" or the file
-// is too short to hold a trailer).
+// is too short to hold a trailer), and when ArchiveStatus is not 0 on entry
+// (that status stays).
 void ReadTrailer(ArchiveTrailer& trailer);
 // Writes the trailer after the EndMarker with Banner = ArchiveBanner, the
 // caller's Title and `member_count`, and cuts the file there.

@@ -210,10 +210,14 @@ bool ArchiveIsOpen() { return Module().file != kNoHandle; }
 
 std::string_view ArchiveName() { return Module().name; }
 
+std::uint32_t FirstHeaderOffset() { return Module().first_header; }
+
 void SetNewArchiveTrailer(const ArchiveTrailer& trailer) { Module().new_trailer = trailer; }
 
 void ReadTrailer(ArchiveTrailer& trailer) {
   trailer = ArchiveTrailer::Defaults();
+  // A failure before the read stays, and the caller keeps the defaults.
+  const bool failed_before = ArchiveStatus != kOk;
   ArchiveModule& m = Module();
   if (m.file == kNoHandle) return;
   std::uint32_t size = 0;
@@ -235,7 +239,7 @@ void ReadTrailer(ArchiveTrailer& trailer) {
     if (ArchiveStatus == kOk) ArchiveStatus = s;
     return;
   }
-  trailer = read;
+  if (!failed_before) trailer = read;
 }
 
 void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {

@@ -83,33 +83,4 @@ SymbolCode HuffmanTree::CodeOf(unsigned symbol) const {
   return code;
 }
 
-void HuffmanTree::Update(unsigned symbol) {
-  if (freq[kRoot] == kMaxFreq) Rebuild();
-  unsigned c = prnt[symbol + kTreeSize];
-  do {
-    const unsigned k = ++freq[c];
-    if (k > freq[c + 1]) {
-      // The last node whose frequency is still below k (the sentinel at
-      // freq[T] stops the scan).
-      unsigned l = c + 1;
-      while (k > freq[l + 1]) ++l;
-      freq[c] = freq[l];
-      freq[l] = static_cast<std::uint16_t>(k);
-
-      const unsigned i = son[c];
-      prnt[i] = static_cast<std::uint16_t>(l);
-      if (i < static_cast<unsigned>(kTreeSize)) prnt[i + 1] = static_cast<std::uint16_t>(l);
-
-      const unsigned j = son[l];
-      son[l] = static_cast<std::uint16_t>(i);
-      prnt[j] = static_cast<std::uint16_t>(c);
-      if (j < static_cast<unsigned>(kTreeSize)) prnt[j + 1] = static_cast<std::uint16_t>(c);
-      son[c] = static_cast<std::uint16_t>(j);
-
-      c = l;
-    }
-    c = prnt[c];
-  } while (c != 0);
-}
-
 }  // namespace zamp::archive

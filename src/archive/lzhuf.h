@@ -27,6 +27,9 @@ inline constexpr int kNil = kWindowSize;         // empty link of the match tree
 inline constexpr std::size_t kRingSize = kWindowSize + kMaxMatch - 1;   // 4155 bytes, tail mirrors head
 inline constexpr std::size_t kOutputRoom = kBlockSize + kMaxMatch;      // a match may overrun the flush point
 inline constexpr std::size_t kRingPadding = 8;  // bytes after the ring that word-wise comparisons may read
+// The output buffer: the decoder keeps its 4096-byte window in front of the
+// output block, and a match copy may write up to 15 bytes past its end.
+inline constexpr std::size_t kOutputSize = kWindowSize + kOutputRoom + 16;
 
 // A Huffman code: `length` bits, right-aligned in `bits`, root step first.
 struct SymbolCode {
@@ -59,8 +62,8 @@ struct MatchTrees {
 // ReleaseCodecMemory); `trees` is needed only for encoding.
 struct CodecMemory {
   std::uint8_t* input = nullptr;   // kBlockSize
-  std::uint8_t* output = nullptr;  // kOutputRoom
-  std::uint8_t* ring = nullptr;    // kRingSize + kRingPadding
+  std::uint8_t* output = nullptr;  // kOutputSize
+  std::uint8_t* ring = nullptr;    // kRingSize + kRingPadding (encoding only)
   HuffmanTree* huffman = nullptr;
   MatchTrees* trees = nullptr;
 };
@@ -97,5 +100,35 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
 // Copies `size` stored bytes from `packed` to `sink` in blocks of at most
 // 4096 bytes; a source that ends early is status 100.
 DecodeResult CopyStored(CodecMemory& memory, BlockSource& packed, std::uint32_t size, BlockSink& sink);
+
+// Inline: it runs once per symbol, beside the symbol walk.
+inline void HuffmanTree::Update(unsigned symbol) {
+  if (freq[kRoot] == kMaxFreq) Rebuild();
+  unsigned c = prnt[symbol + kTreeSize];
+  do {
+    const unsigned k = ++freq[c];
+    if (k > freq[c + 1]) {
+      // The last node whose frequency is still below k (the sentinel at
+      // freq[T] stops the scan).
+      unsigned l = c + 1;
+      while (k > freq[l + 1]) ++l;
+      freq[c] = freq[l];
+      freq[l] = static_cast<std::uint16_t>(k);
+
+      const unsigned i = son[c];
+      prnt[i] = static_cast<std::uint16_t>(l);
+      if (i < static_cast<unsigned>(kTreeSize)) prnt[i + 1] = static_cast<std::uint16_t>(l);
+
+      const unsigned j = son[l];
+      son[l] = static_cast<std::uint16_t>(i);
+      prnt[j] = static_cast<std::uint16_t>(c);
+      if (j < static_cast<unsigned>(kTreeSize)) prnt[j + 1] = static_cast<std::uint16_t>(c);
+      son[c] = static_cast<std::uint16_t>(j);
+
+      c = l;
+    }
+    c = prnt[c];
+  } while (c != 0);
+}
 
 }  // namespace zamp::archive

@@ -39,15 +39,22 @@ class BitInput {
   BitInput(std::uint8_t* block, BlockSource& source, DecodeResult& result)
       : block_(block), source_(source), result_(result) {}
 
+  // At least 48 bits buffered: one symbol's code and its position, as the
+  // tree's depth stays far below 34 (a root frequency of at most 0x8000
+  // allows about 22 levels). Bit() still checks, for safety's sake.
+  void Reserve() {
+    if (count_ < 48) Refill();
+  }
+
   unsigned Bit() {
-    if (count_ == 0) Refill();
+    if (count_ == 0) [[unlikely]] Refill();
     --count_;
     return static_cast<unsigned>(buffer_ >> count_) & 1u;
   }
 
   // The next `n` bits (n <= 16) as a number.
   unsigned Bits(unsigned n) {
-    if (count_ < n) Refill();
+    if (count_ < n) [[unlikely]] Refill();
     count_ -= n;
     return static_cast<unsigned>(buffer_ >> count_) & ((1u << n) - 1u);
   }
@@ -56,9 +63,18 @@ class BitInput {
   bool Exhausted() const { return zero_bits_ > kZeroBitLimit; }
 
  private:
-  // Tops the buffer up to at least 32 bits.
-  void Refill() {
-    while (count_ <= 32) {
+  // Tops the buffer up to at least 57 bits: whole bytes at once while the
+  // block holds eight more, else byte by byte (block ends, zero bits).
+  [[gnu::noinline]] void Refill() {
+    if (fill_ - pos_ >= 8 && count_ > 0 && count_ <= 56) {
+      const unsigned take = (64 - count_) / 8;  // 1 to 7 bytes
+      std::uint64_t word = 0;
+      for (unsigned i = 0; i < 8; ++i) word = (word << 8) | block_[pos_ + i];
+      buffer_ = (buffer_ << (8 * take)) | (word >> (64 - 8 * take));
+      count_ += 8 * take;
+      pos_ += take;
+    }
+    while (count_ <= 56) {
       if (pos_ == fill_ && !ended_) {
         std::size_t got = 0;
         const Status s = source_.Read(block_, kBlockSize, got);
@@ -89,33 +105,57 @@ class BitInput {
   std::uint32_t zero_bits_ = 0;
 };
 
+// The decoder's output buffer is also its window: the 4096 bytes before the
+// output block hold the bytes produced before it (at first the window's
+// initial contents), so a match copies from behind its own position without
+// a ring index, and a flush moves the last 4096 bytes to the front.
+constexpr std::size_t kHistory = kWindowSize;
+
+// The window's initial contents, as the encoder's ring starts: blanks, then
+// zeros where its look-ahead started (a damaged stream may refer to those).
+// Output byte k stands at ring position (N - F + k) mod N, so the 4096 bytes
+// before output byte 0 are ring positions N - F .. N - 1 (zeros), then 0 ..
+// N - F - 1 (blanks).
+void FillInitialWindow(std::uint8_t* window) {
+  std::memset(window, 0, kMaxMatch);
+  std::memset(window + kMaxMatch, ' ', kWindowSize - kMaxMatch);
+}
+
+// Copies a match of `length` bytes from `distance` bytes back; the regions
+// overlap when distance < length, which repeats the last `distance` bytes,
+// as the ring copy does. Up to 15 bytes past the end may be written (the
+// buffer has room for them).
+inline void CopyMatch(std::uint8_t* dst, unsigned distance, unsigned length) {
+  const std::uint8_t* src = dst - distance;
+  if (distance >= 16) {
+    for (unsigned k = 0; k < length; k += 16) std::memcpy(dst + k, src + k, 16);
+  } else {
+    for (unsigned k = 0; k < length; ++k) dst[k] = src[k];
+  }
+}
+
 }  // namespace
 
 DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_t unpacked_size,
                           BlockSink& sink) {
   DecodeResult result;
   HuffmanTree& huff = *memory.huffman;
-  std::uint8_t* const ring = memory.ring;
   const PositionCode& pc = ThePositionCode();
   huff.Reset();
-  // Blanks, then zeros where the encoder's look-ahead started; a damaged
-  // stream may refer to those bytes, so they are set as well.
-  std::memset(ring, 0, kWindowSize);
-  std::memset(ring, ' ', kWindowSize - kMaxMatch);
-  unsigned r = kWindowSize - kMaxMatch;
-  OutputBlock out{memory.output, sink, result};
+  std::uint8_t* const window = memory.output;
+  FillInitialWindow(window);
+  OutputBlock out{window + kHistory, sink, result};
   BitInput in(memory.input, packed, result);
 
   std::uint32_t remaining = unpacked_size;
   while (remaining > 0 && result.status == kOk) {
+    in.Reserve();
     unsigned c = huff.son[kRoot];
     while (c < static_cast<unsigned>(kTreeSize)) c = huff.son[c + in.Bit()];
     c -= kTreeSize;
     huff.Update(c);
     if (c < 256) {
       out.data[out.fill++] = static_cast<std::uint8_t>(c);
-      ring[r] = static_cast<std::uint8_t>(c);
-      r = (r + 1) & (kWindowSize - 1);
       --remaining;
     } else {
       const unsigned first = in.Bits(8);
@@ -125,18 +165,15 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
       // A damaged stream may ask for more than is left; never produce more
       // than the member's size.
       const unsigned length = std::min<std::uint32_t>(c - 253u, remaining);
-      unsigned from = r - position - 1;
-      std::uint8_t* dst = out.data + out.fill;
-      for (unsigned k = 0; k < length; ++k) {
-        const std::uint8_t b = ring[(from + k) & (kWindowSize - 1)];
-        dst[k] = b;
-        ring[r] = b;
-        r = (r + 1) & (kWindowSize - 1);
-      }
+      CopyMatch(out.data + out.fill, position + 1, length);
       out.fill += length;
       remaining -= length;
     }
-    if (out.fill >= kBlockSize) out.Flush();
+    if (out.fill >= kBlockSize) {
+      const std::size_t fill = out.fill;
+      out.Flush();
+      std::memcpy(window, window + fill, kHistory);  // fill >= 4096: no overlap
+    }
     if (in.Exhausted()) break;
   }
   out.Flush();
@@ -178,7 +215,10 @@ bool Take(T*& slot, std::size_t bytes) {
 
 bool AllocateCodecMemory(CodecMemory& memory, bool for_encoding) {
   memory = CodecMemory{};
-  const bool ok = Take(memory.output, kOutputRoom) && Take(memory.ring, kRingSize + kRingPadding) &&
+  // The decoder keeps its window in the output buffer; only the encoder
+  // needs the ring and the match trees.
+  const bool ok = Take(memory.output, kOutputSize) &&
+                  (!for_encoding || Take(memory.ring, kRingSize + kRingPadding)) &&
                   Take(memory.huffman, sizeof(HuffmanTree)) &&
                   (!for_encoding || Take(memory.trees, sizeof(MatchTrees))) &&
                   Take(memory.input, kBlockSize);
@@ -190,8 +230,8 @@ void ReleaseCodecMemory(CodecMemory& memory) {
   platform::SoftRelease(memory.input, kBlockSize);
   platform::SoftRelease(memory.trees, memory.trees ? sizeof(MatchTrees) : 0);
   platform::SoftRelease(memory.huffman, sizeof(HuffmanTree));
-  platform::SoftRelease(memory.ring, kRingSize + kRingPadding);
-  platform::SoftRelease(memory.output, kOutputRoom);
+  platform::SoftRelease(memory.ring, memory.ring ? kRingSize + kRingPadding : 0);
+  platform::SoftRelease(memory.output, kOutputSize);
   memory = CodecMemory{};
 }
 

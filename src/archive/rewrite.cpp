@@ -28,6 +28,19 @@ bool OldTrailer(platform::FileHandle old_file, ArchiveTrailer& trailer) {
   return ReadExactly(old_file, trailer.raw.data(), trailer_layout::kSize) == kOk && trailer.HasBannerWord();
 }
 
+void RememberIdentity(Rewrite& rw, const platform::FileIdentity& id) {
+  if (rw.own_count < rw.own.size()) rw.own[rw.own_count++] = id;
+}
+
+// The archive's name, and both sides once open.
+void RememberOwnFiles(Rewrite& rw, std::string_view archive_name) {
+  platform::FileIdentity id;
+  if (platform::FileIdentityOf(archive_name, id) == kOk) RememberIdentity(rw, id);
+  for (const platform::FileHandle file : {rw.old_file, rw.new_file}) {
+    if (file != kNoHandle && platform::FileIdentityOf(file, id) == kOk) RememberIdentity(rw, id);
+  }
+}
+
 }  // namespace
 
 bool BeginRewrite(Rewrite& rw) {
@@ -72,6 +85,7 @@ bool BeginRewrite(Rewrite& rw) {
     AbortRewrite(rw, kOutOfMemory);
     return false;
   }
+  RememberOwnFiles(rw, m.name);
   return true;
 }
 
@@ -124,6 +138,15 @@ void AbortRewrite(Rewrite& rw, Status status) {
   Module().new_archive = false;
   ReleaseCodecMemory(rw.memory);
   ArchiveStatus = status;
+}
+
+bool IsRewriteOwnFile(const Rewrite& rw, std::string_view path) {
+  platform::FileIdentity id;
+  if (platform::FileIdentityOf(path, id) != kOk) return false;
+  for (std::size_t i = 0; i < rw.own_count; ++i) {
+    if (rw.own[i] == id) return true;
+  }
+  return false;
 }
 
 bool IsRewriteTempFile(const Rewrite& rw, std::string_view path) {

@@ -12,9 +12,12 @@
 // An archive made by CreateArchive has no old file: its new file is already
 // open under the second temporary name and takes the archive's name (which
 // must still be free) only when it is complete.
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "archive/archive_module.h"
+#include "platform/file_identity.h"
 
 namespace zamp::archive {
 
@@ -25,6 +28,10 @@ struct Rewrite {
   std::string new_name;  // second temporary name
   bool fresh = false;    // the archive is new: no old file
   CodecMemory memory;
+  // The files the rewrite reads and writes (the archive, its old and new
+  // contents), which a mask never adds, however it names them.
+  std::array<platform::FileIdentity, 3> own{};
+  std::size_t own_count = 0;
 };
 
 // Closes the archive and sets up both sides. On failure ArchiveStatus holds
@@ -38,5 +45,8 @@ void AbortRewrite(Rewrite& rw, Status status);
 
 // True when `path` names one of the rewrite's temporary files.
 bool IsRewriteTempFile(const Rewrite& rw, std::string_view path);
+// True when `path` reaches the archive being rewritten or one of its
+// temporary files, by any name or link.
+bool IsRewriteOwnFile(const Rewrite& rw, std::string_view path);
 
 }  // namespace zamp::archive

@@ -6,7 +6,10 @@
 
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
+#include "archive/byte_blocks.h"
+#include "archive/lzhuf.h"
 #include "archive/sample_data.h"
+#include "platform/dos_files.h"
 #include "platform/memory.h"
 
 namespace zamp::archive {
@@ -137,6 +140,79 @@ TEST_F(MemberOps, NewNamesAreMergedIntoNameOrder) {
   EXPECT_EQ(Contents("M.ZMP"), want);
 }
 
+TEST_F(MemberOps, TheArchiveBeingRewrittenIsNeverAddedToItself) {
+  ASSERT_EQ(Build("CRC.ZMP", three_), kOk);  // A.PAS, B.PAS and C.PAS lie beside it
+  drive_.MakeFile("D.PAS", "d");
+  // Other names of the same file: a second link and a symbolic link.
+  std::filesystem::create_hard_link(drive_.Host("CRC.ZMP"), drive_.Host("HARD.ZMP"));
+  std::filesystem::create_symlink("CRC.ZMP", drive_.Host("SOFT.ZMP"));
+  const std::vector<std::string> want = {"A.PAS", "B.PAS", "C.PAS", "D.PAS"};
+  for (int round = 1; round <= 2; ++round) {  // each *.* add used to nest it once more
+    MaskList every;
+    ASSERT_TRUE(AddMask("*.*", every, true));
+    OpenArchive("CRC.ZMP");
+    AddFiles(every);
+    FreeMasks(every);
+    EXPECT_EQ(ArchiveStatus, kOk) << "round " << round;
+    CloseArchive();
+    EXPECT_EQ(Names(Contents("CRC.ZMP")), want) << "round " << round;
+    // After the first rewrite the second link holds the old archive, a file
+    // of its own that a mask may add; it goes.
+    std::filesystem::remove(drive_.Host("HARD.ZMP"));
+  }
+  // A mask that finds only the archive finds nothing; nothing changes.
+  const std::string before = drive_.Read("CRC.ZMP");
+  for (const std::string name : {"crc.zmp", "SOFT.ZMP"}) {
+    OpenArchive("CRC.ZMP");
+    AddFile(name);
+    EXPECT_EQ(ArchiveStatus, kFileNotFound) << name;
+    CloseArchive();
+    EXPECT_TRUE(drive_.Read("CRC.ZMP") == before) << name;
+  }
+  ExpectNoTempFiles("CRC");
+}
+
+TEST_F(MemberOps, ALaterMaskThatFindsNothingAbortsTheAdd) {
+  ASSERT_EQ(Build("K.ZMP", {{"A.PAS", "a"}}), kOk);
+  const std::string before = drive_.Read("K.ZMP");
+  drive_.MakeFile("B.PAS", "b");
+  MaskList masks;
+  ASSERT_TRUE(AddMask("B.PAS", masks, true));
+  ASSERT_TRUE(AddMask("NONE.*", masks, true));
+  OpenArchive("K.ZMP");
+  AddFiles(masks);
+  FreeMasks(masks);
+  EXPECT_EQ(ArchiveStatus, kFileNotFound);
+  CloseArchive();
+  EXPECT_TRUE(drive_.Read("K.ZMP") == before);
+  ExpectNoTempFiles("K");
+}
+
+TEST_F(MemberOps, AnArchiveBehindAPrefixIsChangedFromItsFirstHeader) {
+  ASSERT_EQ(Build("P.ZMP", three_), kOk);
+  const std::string plain = drive_.Read("P.ZMP");
+  drive_.MakeFile("P.ZMP", std::string(1000, 'M') + plain);  // a 1000-byte program stub
+  drive_.MakeFile("D.PAS", "d");
+  OpenArchive("P.ZMP");
+  EXPECT_EQ(FirstHeaderOffset(), 1000u);
+  AddFile("D.PAS");
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  std::vector<Member> want = three_;
+  want.push_back({"D.PAS", "d"});
+  EXPECT_EQ(Contents("P.ZMP"), want);
+
+  drive_.MakeFile("P.ZMP", std::string(1000, 'M') + plain);
+  MaskList b;
+  ASSERT_TRUE(AddMask("B.PAS", b, true));
+  OpenArchive("P.ZMP");
+  DeleteMembers(b);
+  FreeMasks(b);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  EXPECT_EQ(Contents("P.ZMP"), (std::vector<Member>{three_[0], three_[2]}));
+}
+
 TEST_F(MemberOps, EmptyAndIncompressibleFilesAreStored) {
   const std::string random = Text(testing::RandomBytes(9000));
   ASSERT_EQ(Build("S.ZMP", {{"EMPTY.BIN", ""}, {"RANDOM.BIN", random}, {"TEXT.PAS", std::string(3000, 'x')}}), kOk);
@@ -157,6 +233,62 @@ TEST_F(MemberOps, EmptyAndIncompressibleFilesAreStored) {
   EXPECT_EQ(ArchiveStatus, kOk);
   EXPECT_EQ(SinkRecorder::Blocks(), (std::vector<std::size_t>{4096, 4096, 808}));
   EXPECT_EQ(SinkRecorder::Take(), random);
+  FreeDirectory(list);
+}
+
+// Bytes that pack to exactly as many bytes as they hold (`extra` = 0), or
+// to `extra` more: random bytes, which grow, followed by a run of blanks,
+// which shrinks to almost nothing.
+std::string PacksTo(int extra) {
+  CodecMemory memory;
+  EXPECT_TRUE(AllocateCodecMemory(memory, true));
+  const std::vector<std::uint8_t> noise = testing::RandomBytes(300, 11);
+  std::string found;
+  for (std::size_t run = 0; run < 3000 && found.empty(); ++run) {
+    testing::Bytes data = noise;
+    data.insert(data.end(), run, ' ');
+    testing::BytesSource source(data);
+    testing::BytesSink sink;
+    const EncodeResult r = EncodeStream(memory, source, sink);
+    if (static_cast<long>(r.packed_size) - static_cast<long>(r.unpacked_size) == extra) found = Text(data);
+  }
+  ReleaseCodecMemory(memory);
+  return found;
+}
+
+TEST_F(MemberOps, OnlyDataThatPacksLargerIsStored) {
+  const struct {
+    int extra;
+    const char* method;
+  } kCases[] = {{0, "-zm1-"}, {1, "-zm0-"}};
+  for (const auto& c : kCases) {
+    const std::string data = PacksTo(c.extra);
+    ASSERT_FALSE(data.empty()) << "no sample packs to " << c.extra << " bytes more";
+    ASSERT_EQ(Build("Q.ZMP", {{"Q.BIN", data}}), kOk);
+    MemberList list;
+    ReadDirectory("Q.ZMP", list);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.first->header.Method(), c.method) << c.extra;
+    EXPECT_EQ(list.first->header.PackedSize(), data.size()) << c.extra;
+    ExtractMember(*list.first);
+    EXPECT_EQ(ArchiveStatus, kOk);
+    EXPECT_TRUE(SinkRecorder::Take() == data) << c.extra;
+    FreeDirectory(list);
+    std::filesystem::remove(drive_.Host("Q.ZMP"));
+  }
+}
+
+TEST_F(MemberOps, WithoutAFillerAMemberGetsTheFilesAttributeWord) {
+  ASSERT_EQ(Build("W.ZMP", {{"A.PAS", "a"}}), kOk);
+  std::uint8_t attr = 0;
+  ASSERT_EQ(platform::GetFileAttributes("A.PAS", attr), 0);
+  ASSERT_NE(attr, 0);  // the archive bit at least
+  MemberList list;
+  ReadDirectory("W.ZMP", list);
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.first->header.Attributes(), attr);
+  EXPECT_EQ(list.first->header.Key(), 0u);
+  EXPECT_EQ(list.first->header.Subject(), "");
   FreeDirectory(list);
 }
 
@@ -337,6 +469,31 @@ TEST_F(MemberOps, FailedAddsLeaveTheArchiveAsItWas) {
   CloseArchive();
   EXPECT_EQ(drive_.Read("U.ZMP"), damaged);
   ExpectNoTempFiles("U");
+}
+
+TEST_F(MemberOps, ExtractWithoutMemoryForItsBlocksGives8AndFreesWhatItTook) {
+  const std::string text = Text(testing::SourceLikeText(5000));
+  ASSERT_EQ(Build("O.ZMP", {{"A.PAS", text}}), kOk);
+  MemberList list;
+  ReadDirectory("O.ZMP", list);
+  ASSERT_EQ(list.count, 1);
+  // Short before the first block, after it, and after the second.
+  const std::uint32_t output = kOutputSize;
+  const std::uint32_t tree = output + sizeof(HuffmanTree);
+  for (const std::uint32_t budget : {0u, output + 10, tree + 10}) {
+    platform::ScopedMemoryBudget limit(budget);
+    ExtractMember(*list.first);
+    EXPECT_EQ(ArchiveStatus, kOutOfMemory) << budget;
+    EXPECT_EQ(platform::FreeMemory(), budget) << "freed, budget " << budget;
+    EXPECT_TRUE(SinkRecorder::Take().empty()) << budget;
+  }
+  {
+    platform::ScopedMemoryBudget limit(tree + kBlockSize);
+    ExtractMember(*list.first);
+    EXPECT_EQ(ArchiveStatus, kOk);
+    EXPECT_TRUE(SinkRecorder::Take() == text);
+  }
+  FreeDirectory(list);
 }
 
 TEST_F(MemberOps, ExtractReportsUnknownMethodsAndBadCrcs) {

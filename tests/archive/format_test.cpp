@@ -118,6 +118,10 @@ TEST_F(ArchiveTest, HeaderChecksAndTheFirstHeaderSearch) {
       {"method bytes at offset 0: before the file's start", "-zm0-" + good, kNotAnArchive, 0},
       {"method bytes at offset 1", "x-zm0-" + good, kNotAnArchive, 0},
       {"method bytes beyond the first 2048 bytes", std::string(2100, 'M') + good, kNotAnArchive, 0},
+      // The search looks at i < 2048 - 5: a header at 2040 has its "-z" at
+      // 2042, the last place looked at; one byte later it is not found.
+      {"first header at 2040, the last offset searched", std::string(2040, 'M') + good, kOk, 1},
+      {"first header at 2041, past the search", std::string(2041, 'M') + good, kNotAnArchive, 0},
       {"a header found, then only the EndMarker", std::string("\0\0-zm0-\0", 8), kNoMembers, 0},
       {"empty file", "", kNotAnArchive, 0},
   };
@@ -165,13 +169,50 @@ TEST_F(ArchiveTest, TrailerReadKeepsDefaultsUnlessTheBannerHasTheWord) {
     EXPECT_TRUE(t.HasBannerWord()) << c.what;
     CloseArchive();
   }
-  // A status set before the read stays.
-  drive_.MakeFile("T.ZMP", small.substr(0, 100));
-  OpenArchive("T.ZMP");
-  ArchiveStatus = 5;
-  ArchiveTrailer t;
-  ReadTrailer(t);
-  EXPECT_EQ(ArchiveStatus, 5);
+  // A status set before the read stays, and the caller keeps the defaults
+  // even when the trailer itself is sound.
+  for (const std::string& file : {small.substr(0, 100), small}) {
+    drive_.MakeFile("T.ZMP", file);
+    OpenArchive("T.ZMP");
+    ArchiveStatus = 5;
+    ArchiveTrailer t;
+    t.SetTitle(TitleText("GARBAGE"));
+    ReadTrailer(t);
+    EXPECT_EQ(ArchiveStatus, 5) << file.size() << " bytes";
+    EXPECT_EQ(t.Title(), "UNTITLED") << file.size() << " bytes";
+    EXPECT_EQ(t.MemberCount(), 0) << file.size() << " bytes";
+    CloseArchive();
+  }
+}
+
+TEST_F(ArchiveTest, MembersWithNamesOf70To79CharactersAreCopiedWhole) {
+  // HeaderSize wraps for such names (257 -> 1, 266 -> 10); a copy must find
+  // the header by the name's real length, not by HeaderSize.
+  const std::string name70 = std::string(65, 'D') + "\\X.PA";
+  const std::string name79 = std::string(74, 'E') + "\\Y.PA";
+  ASSERT_EQ(name70.size(), 70u);
+  ASSERT_EQ(name79.size(), 79u);
+  const std::string first = StoredHeader(name70, "seventy");
+  const std::string second = StoredHeader(name79, "seventy-nine");
+  drive_.MakeFile("LONG.ZMP", first + second + std::string(1, '\0'));
+  drive_.MakeFile("A.PAS", "a");
+  OpenArchive("LONG.ZMP");
+  AddFile("A.PAS");
+  ASSERT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  const std::string out = drive_.Read("LONG.ZMP");
+  const std::size_t a = L::kBaseSize + 5 + 1;  // A.PAS stored: 189 + 5 + 1 byte
+  ASSERT_GE(out.size(), a + first.size() + second.size());
+  EXPECT_TRUE(out.substr(a, first.size()) == first) << "70 characters";
+  EXPECT_TRUE(out.substr(a + first.size(), second.size()) == second) << "79 characters";
+  MemberList list;
+  ReadDirectory("LONG.ZMP", list);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  ASSERT_EQ(list.count, 3);
+  ExtractMember(*list.last);
+  EXPECT_EQ(ArchiveStatus, kOk);
+  EXPECT_EQ(testing::SinkRecorder::Take(), "seventy-nine");
+  FreeDirectory(list);
 }
 
 TEST_F(ArchiveTest, TrailerWriteGoesAfterTheEndMarkerAndCutsTheRest) {

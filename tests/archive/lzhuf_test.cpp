@@ -86,6 +86,19 @@ TEST(Crc16, CheckValues) {
   // Block by block gives the same as all at once.
   const Bytes digits = ToBytes("123456789");
   EXPECT_EQ(Crc16Update(Crc16Update(0, digits.data(), 4), digits.data() + 4, 5), 0xBB3D);
+  // The table method agrees with the polynomial bit by bit for every length
+  // around its 8-byte steps, from any starting value and any alignment.
+  const Bytes data = testing::RandomBytes(64, 3);
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (std::size_t n = 0; start + n <= data.size(); ++n) {
+      unsigned want = 0x1D0F;
+      for (std::size_t i = start; i < start + n; ++i) {
+        want ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) want = (want & 1) ? (want >> 1) ^ 0xA001u : want >> 1;
+      }
+      ASSERT_EQ(Crc16Update(0x1D0F, data.data() + start, n), want) << "from " << start << ", " << n << " bytes";
+    }
+  }
 }
 
 TEST_F(Lzhuf, OneByteAPacksToTwoBytes) {

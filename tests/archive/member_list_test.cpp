@@ -158,10 +158,21 @@ TEST_F(ArchiveTest, DamagedArchivesEndInAStatus) {
     ASSERT_LE(got.size(), intact.size()) << "cut at " << n;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], intact[i]) << "cut at " << n << " of " << good.size() << " name " << util::Printable(got[i].name);
   }
+  // Every byte of the first header is checked: a flip is a damage status
+  // with nothing listed, except in the three bytes the first-header search
+  // looks at, where the search passes over the damaged header and finds the
+  // next one (a prefix, as far as the module can tell; zmp t reports it).
   for (std::size_t i = 0; i < 197; ++i) {
     std::string flipped = good;
     flipped[i] = static_cast<char>(flipped[i] ^ 0xFF);
-    check(flipped);
+    const auto [s, got] = check(flipped);
+    if (i == 2 || i == 3 || i == 6) {
+      EXPECT_EQ(s, kOk) << "byte " << i;
+      EXPECT_EQ(got, (std::vector<Member>{intact[1], intact[2]})) << "byte " << i;
+    } else {
+      EXPECT_NE(s, kOk) << "byte " << i;
+      EXPECT_TRUE(got.empty()) << "byte " << i;
+    }
   }
   // Sizes beyond the end of the file or absurdly large, checksum kept right.
   for (std::uint32_t size : {0x7FFFFFFFu, 0xFFFFFFFFu, 100000u}) {

@@ -52,6 +52,13 @@ TEST(TextBufferTest, LengthAndLineCountFromTheFirstEndMark) {
   }
 }
 
+TEST(TextBufferTest, BlockWithoutBytesIsEmptyAndUntouched) {
+  TextBuffer buffer;
+  CountTextLines(buffer, 0, nullptr);  // no room even for the end mark: nothing is written
+  EXPECT_EQ(buffer.Length, 1u);
+  EXPECT_EQ(buffer.LineCount, 1u);
+}
+
 TEST(TextBufferTest, BlocksBeyondSixtyFourKilobytesCountInFull) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\r\n";

@@ -4,6 +4,7 @@
 zamp_library(zmp_tool
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/archive_access.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/change_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp

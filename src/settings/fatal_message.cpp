@@ -1,0 +1,29 @@
+#include "archive/archive.h"
+#include "platform/exit_chain.h"
+#include "settings/archive_errors.h"
+#include "settings/colour_sets.h"
+#include "ui/buttons.h"
+#include "ui/speaker.h"
+#include "ui/screen_writer.h"
+
+namespace zamp::settings {
+
+namespace {
+constexpr int kFatalExitCode = 1;
+}  // namespace
+
+void FatalMessage(std::string_view text, bool stop) {
+  ui::ErrorSound();
+  const int col = ui::HalfColumns() - static_cast<int>(text.size()) / 2;
+  std::uint8_t key = 0;
+  ui::AskKey(ui::HalfRows(), col, Colour(8), text, key);
+  if (stop) platform::Halt(kFatalExitCode);
+  archive::ArchiveStatus = archive::kOk;
+}
+
+void Fatal(std::string_view text) {
+  FatalMessage(text, true);
+  platform::Halt(kFatalExitCode);  // not reached: FatalMessage with stop ends the program
+}
+
+}  // namespace zamp::settings

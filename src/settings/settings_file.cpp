@@ -1,0 +1,182 @@
+#include "settings/settings_file.h"
+
+#include <array>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/video.h"
+#include "settings/browser_settings.h"
+#include "settings/collection_dir.h"
+#include "settings/colour_sets.h"
+#include "settings/machine.h"
+#include "ui/screen_writer.h"
+#include "util/case_tables.h"
+#include "util/file_checks.h"
+#include "util/locate.h"
+#include "util/paths.h"
+#include "util/setting_line.h"
+#include "util/short_string.h"
+
+namespace zamp::settings {
+namespace {
+
+using util::Cut;
+using util::kMaxPath;
+
+constexpr std::string_view kIniName = "KORVEL.INI";
+constexpr std::string_view kBrowserProgram = "KORVEL.EXE";
+constexpr std::uint8_t kSearchingAttr = 0x0F;  // white on black
+constexpr char kCtrlZ = 0x1A;                  // the end of a text file
+// The 80-column colour mode with the 8-by-8 font: 43 lines on EGA, 50 on VGA.
+constexpr std::uint16_t kMode43Or50 = platform::kModeColour80 | platform::kFont8x8;
+
+bool IsYes(std::string_view v) { return v == "YES" || v == "TRUE"; }
+const char* YesNo(bool on) { return on ? "YES" : "NO"; }
+
+// A ZAMPDIR or EXTRACTDIR value: itself when it is a directory, else the
+// current directory.
+std::string DirectoryValue(std::string_view value) {
+  return util::PathIsDirectory(value) ? Cut(value, kMaxPath) : CurrentDirectory();
+}
+
+// 43/50 lines need an EGA or VGA adapter (classes 3 to 6); CGA, MDA and
+// MCGA have no 8-by-8 font mode.
+bool AdapterHas8x8Font() {
+  const std::uint8_t adapter = Machine().adapter_type();
+  return adapter >= ui::kAdapterEgaMono && adapter <= ui::kAdapterVgaColour;
+}
+
+// Reads a file as the run-time library reads a text file line by line: a line
+// ends at CR LF, a lone LF or a lone CR; a Ctrl-Z ends the file. Each line is
+// handed over cut to 255 characters (the rest of it is skipped).
+template <typename LineFn>
+void ForEachLine(platform::FileHandle file, LineFn&& take) {
+  std::array<char, 4096> block{};
+  std::string line;
+  bool pending = false;  // line holds characters of an unfinished line
+  bool after_cr = false;
+  for (;;) {
+    std::uint32_t got = 0;
+    if (platform::ReadFile(file, block.data(), block.size(), got) != platform::kDosOk || got == 0) break;
+    for (std::uint32_t i = 0; i < got; ++i) {
+      const char c = block[i];
+      if (c == kCtrlZ) {
+        if (pending) take(line);
+        return;
+      }
+      if (c == '\n' && after_cr) {
+        after_cr = false;
+        continue;
+      }
+      after_cr = (c == '\r');
+      if (c == '\r' || c == '\n') {
+        take(line);
+        line.clear();
+        pending = false;
+        continue;
+      }
+      if (line.size() < util::kMaxText) line += c;
+      pending = true;
+    }
+  }
+  if (pending) take(line);
+}
+
+// One line of the file, as the key table says.
+void ApplySettingLine(std::string_view line) {
+  std::string key;
+  std::string value;
+  util::ParseSettingLine(line, key, value);
+  if (key.empty()) return;
+  value = util::UpperText(value);
+  BrowserSettings& s = Settings;
+  if (key == "COLOR") {
+    if (const ColourSet* set = ColourSetNamed(value)) ApplyColourSet(*set);
+  } else if (key == "43/50") {
+    if (IsYes(value) && AdapterHas8x8Font()) platform::SetTextMode(kMode43Or50);
+  } else if (key == "SORT") {
+    switch (value.empty() ? '\0' : value[0]) {
+      case 'D': s.SortOrder = kSortDate; break;
+      case 'F': s.SortOrder = kSortFrom; break;
+      case 'N': s.SortOrder = kSortNumber; break;
+      case 'S': s.SortOrder = kSortSubject; break;
+      default: break;
+    }
+  } else if (key == "TEXTEXT") {
+    if (!value.empty()) s.TextExt = Cut(value, kTextExtChars);
+  } else if (key == "EXTRACTDIR") {
+    s.ExtractDir = DirectoryValue(value);
+  } else if (key == "PRINTER") {
+    if (!value.empty()) s.Printer = Cut(value, kPrinterChars);
+  } else if (key == "ZAMPDIR") {
+    s.ZampDir = DirectoryValue(value);
+  } else if (key == "ZAMPADDS") {
+    if (value == "NO" || value == "FALSE") s.ZampAdds = false;
+  } else if (key == "SHOWSTATS") {
+    if (IsYes(value)) s.ShowStats = true;
+  }
+  // USEPKUNZIP and every other key: no effect.
+}
+
+}  // namespace
+
+void LocateSettingsFile(bool show_search) {
+  if (util::IsPlainFile(Settings.IniPath)) return;
+  if (show_search) ui::WriteAt(platform::ScreenRows, 1, kSearchingAttr, kSearchingText);
+  const std::string program = util::LocateFile(kBrowserProgram);
+  Settings.IniPath = platform::ExpandPath(util::JoinPath(util::DirPart(program), kIniName));
+}
+
+void LoadSettings() {
+  BrowserSettings& s = Settings;
+  s.ZampDir = CurrentDirectory();
+  s.ExtractDir = s.ZampDir;
+  LocateSettingsFile(true);
+  if (!util::IsPlainFile(s.IniPath)) {
+    // The guess starts from nothing: starting from the current directory
+    // would reduce it to its parent when nothing better is found.
+    std::string guess;
+    FindCollectionDir(guess);
+    s.ZampDir = guess;
+    return;
+  }
+  ApplyColourSet(kCyanSet);
+  s.ZampAdds = true;
+  s.ShowStats = false;
+  s.TextExt = "PAS";
+  s.Printer = "LPT1";
+  s.SortOrder = kSortNumber;
+
+  platform::FileHandle file = platform::kNoHandle;
+  if (platform::OpenFile(s.IniPath, platform::OpenMode::kRead, platform::ShareMode::kDenyNone, file) !=
+      platform::kDosOk) {
+    return;
+  }
+  ForEachLine(file, [](const std::string& line) { ApplySettingLine(line); });
+  platform::CloseFile(file);
+}
+
+void SaveSettings() {
+  LocateSettingsFile(false);
+  const BrowserSettings& s = Settings;
+  platform::FileHandle file = platform::kNoHandle;
+  if (platform::CreateFile(s.IniPath, file) != platform::kDosOk) return;
+  const std::string lines[] = {
+      "COLOR=" + std::string(ColourSetName(s.ColourSet[0])),
+      std::string("43/50=") + YesNo(platform::Font8x8Active()),
+      std::string("SORT=") + SortName(s.SortOrder),
+      "TEXTEXT=" + s.TextExt,
+      "EXTRACTDIR=" + util::EnsureBackslash(s.ExtractDir),
+      "PRINTER=" + s.Printer,
+      "ZAMPDIR=" + util::EnsureBackslash(s.ZampDir),
+      std::string("ZAMPADDS=") + YesNo(s.ZampAdds),
+      std::string("SHOWSTATS=") + YesNo(s.ShowStats),
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::uint32_t done = 0;
+  platform::WriteFile(file, text.data(), static_cast<std::uint32_t>(text.size()), done);
+  platform::CloseFile(file);
+}
+
+}  // namespace zamp::settings

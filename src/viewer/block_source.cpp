@@ -1,0 +1,154 @@
+#include "viewer/block_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zamp::viewer {
+namespace {
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kCtrlZ = 0x1A;
+
+std::int16_t AsStatus(std::uint16_t dos_code) { return static_cast<std::int16_t>(dos_code); }
+
+// Appends a chunk of a line by the line rules: an LF first in the chunk is
+// dropped and the line keeps at most kMaxLineText characters.
+void AppendChunk(std::string& line, const std::uint8_t* chunk, std::size_t n) {
+  if (n > 0 && chunk[0] == kLf) {
+    ++chunk;
+    --n;
+  }
+  const std::size_t room = kMaxLineText - line.size();
+  if (n > room) n = room;
+  if (n > 0) line.append(reinterpret_cast<const char*>(chunk), n);
+}
+
+}  // namespace
+
+void OpenBlocks(BlockSource& source, std::string_view name, std::uint8_t* buffer, std::uint32_t size) {
+  source = BlockSource{};
+  name = name.substr(0, std::min(name.size(), kMaxFileName));
+  if (size == 0) {
+    source.Status = kBlocksOpenWithoutSize;
+    return;
+  }
+  platform::FileHandle handle = platform::kNoHandle;
+  const std::uint16_t rc =
+      platform::OpenFile(name, platform::OpenMode::kRead, platform::ShareMode::kCompatibility, handle);
+  if (rc != platform::kDosOk) {
+    source.Status = AsStatus(rc);
+    return;
+  }
+  source.Handle = handle;
+  source.BlockSize = size;
+  source.BlockBuffer = buffer;
+}
+
+void CloseBlocks(BlockSource& source) {
+  if (source.BlockSize == 0) return;
+  const platform::FileHandle handle = source.Handle;
+  source = BlockSource{};
+  if (handle != platform::kNoHandle) platform::CloseFile(handle);
+}
+
+std::int16_t FillBlock(BlockSource& source) {
+  std::uint32_t done = 0;
+  const std::uint16_t rc = platform::ReadFile(source.Handle, source.BlockBuffer, source.BlockSize, done);
+  if (rc != platform::kDosOk) return AsStatus(rc);
+  if (done == 0) return kBlocksEndOfFile;
+  ++source.BlocksRead;
+  if (source.BlockBuffer[done - 1] == kCtrlZ) --done;
+  source.Valid = done;
+  source.ReadPos = 0;
+  source.Remaining = done;
+  return done == 0 ? kBlocksEndOfFile : kBlocksOk;
+}
+
+void ReadTextLine(BlockSource& source, std::string& line) {
+  line.clear();
+  for (;;) {
+    if (source.Remaining > 0) {
+      const std::uint8_t* start = source.BlockBuffer + source.ReadPos;
+      const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, kCr, source.Remaining));
+      const std::size_t n = cr != nullptr ? static_cast<std::size_t>(cr - start) : source.Remaining;
+      AppendChunk(line, start, n);
+      if (cr != nullptr) {
+        source.ReadPos += static_cast<std::uint32_t>(n + 1);
+        source.Remaining -= static_cast<std::uint32_t>(n + 1);
+        source.Status = kBlocksOk;
+        return;
+      }
+      source.ReadPos += source.Remaining;
+      source.Remaining = 0;
+    }
+    const std::int16_t rc = FillBlock(source);
+    if (rc == kBlocksEndOfFile) {
+      source.Remaining = 0;
+      // A last line without CR counts when it has a character (a line cut
+      // at 255 has them all).
+      source.Status = line.empty() ? kBlocksEndOfFile : kBlocksOk;
+      return;
+    }
+    if (rc != kBlocksOk) {
+      source.Status = rc;
+      return;
+    }
+  }
+}
+
+void SeekBlocks(BlockSource& source, std::uint64_t position) {
+  if (source.BlockSize == 0) {
+    source.Status = kBlocksNoBlockSize;
+    return;
+  }
+  const std::uint64_t block = position / source.BlockSize + 1;
+  const auto offset = static_cast<std::uint32_t>(position % source.BlockSize);
+  if (block != source.BlocksRead || source.Valid == 0) {
+    // Until the block is in, the buffer holds no block: a failed load must
+    // not leave the old bytes standing for another block.
+    source.Valid = 0;
+    source.Remaining = 0;
+    std::uint32_t at = 0;
+    const std::uint16_t rc = platform::SeekFile(
+        source.Handle, static_cast<std::int64_t>((block - 1) * source.BlockSize),
+        platform::SeekOrigin::kStart, at);
+    if (rc != platform::kDosOk) {
+      source.Status = AsStatus(rc);
+      return;
+    }
+    source.BlocksRead = static_cast<std::uint32_t>(block - 1);
+    const std::int16_t filled = FillBlock(source);
+    if (filled != kBlocksOk) {
+      source.Status = filled;
+      return;
+    }
+  }
+  if (source.Valid <= offset) {
+    source.Status = kBlocksReadPastEnd;
+    return;
+  }
+  source.Remaining = source.Valid - offset;
+  source.ReadPos = offset;
+  source.Status = kBlocksOk;
+}
+
+std::uint64_t TellBlocks(const BlockSource& source) {
+  if (source.BlocksRead == 0) return 0;
+  return static_cast<std::uint64_t>(source.BlocksRead - 1) * source.BlockSize + source.ReadPos;
+}
+
+std::uint64_t PagedFileSize(BlockSource& source) {
+  const std::uint64_t here = TellBlocks(source);
+  std::uint32_t size = 0;
+  const std::uint16_t rc = platform::FileSize(source.Handle, size);
+  if (rc != platform::kDosOk) {
+    source.Status = AsStatus(rc);
+    return 0;
+  }
+  source.Valid = 0;
+  SeekBlocks(source, here);
+  return size;
+}
+
+}  // namespace zamp::viewer

@@ -1,0 +1,65 @@
+#pragma once
+// Block-buffered file input for reading text line by line, written for speed:
+// the file is read one block per system call and line ends are found by
+// scanning the buffer (memchr), each line's bytes copied in one move per
+// block they lie in.
+//
+// Line rules: a line ends at CR, which is not part of it. An LF that is the
+// first byte of a chunk (the part of a line taken from one block) is dropped,
+// so the LF of CR LF never shows, while an LF elsewhere stays in the line.
+// Characters beyond the 255th are skipped up to the CR. A block whose last
+// byte is Ctrl-Z loses that byte; a block left empty, or a read of 0 bytes,
+// is the end of the file. A last line without CR counts when it has at least
+// one character.
+//
+// Positions are 64-bit so that a file of any size can be read and sought.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_files.h"
+
+namespace zamp::viewer {
+
+// Status values of a BlockSource (others are operating-system error codes).
+inline constexpr std::int16_t kBlocksOk = 0;
+inline constexpr std::int16_t kBlocksEndOfFile = -1;
+inline constexpr std::int16_t kBlocksReadPastEnd = 100;  // read or seek beyond the data
+inline constexpr std::int16_t kBlocksNoBlockSize = 200;  // seek with block size 0
+inline constexpr std::int16_t kBlocksOpenWithoutSize = 12;
+
+inline constexpr std::size_t kMaxLineText = 255;  // characters kept of a line
+inline constexpr std::size_t kMaxFileName = 80;   // characters of a file name
+
+struct BlockSource {
+  platform::FileHandle Handle = platform::kNoHandle;
+  std::uint8_t* BlockBuffer = nullptr;  // not owned
+  std::uint32_t ReadPos = 0;     // offset of the next unread byte in the buffer
+  std::uint32_t BlockSize = 0;   // bytes per block; 0 means not open
+  std::uint32_t Remaining = 0;   // unread valid bytes left in the buffer
+  std::uint32_t BlocksRead = 0;  // 1-based number of the block in the buffer; 0 before the first
+  std::uint32_t Valid = 0;       // valid bytes of the buffered block
+  std::int16_t Status = kBlocksOk;
+};
+
+// Clears the source and opens the file (name cut to 80) for reading into
+// `buffer` of `size` bytes. Size 0 gives status 12 without opening; a failed
+// open leaves the system's error code in Status.
+void OpenBlocks(BlockSource& source, std::string_view name, std::uint8_t* buffer, std::uint32_t size);
+// Closes an open source and clears it (Status 0).
+void CloseBlocks(BlockSource& source);
+// Loads the next block into the buffer. Returns 0, -1 at the end of the file
+// or the system's error code; does not set Status.
+std::int16_t FillBlock(BlockSource& source);
+// Reads the next line into `line` by the line rules. Status 0 with a line,
+// -1 at the end of the file, or the error met.
+void ReadTextLine(BlockSource& source, std::string& line);
+// Positions the source at a byte of the file: Status 0, 100 beyond the data,
+// 200 when not open, or the error met.
+void SeekBlocks(BlockSource& source, std::uint64_t position);
+// The file position of the next unread byte; 0 before the first block.
+std::uint64_t TellBlocks(const BlockSource& source);
+// The file's size in bytes; the read position is kept (its block reloaded).
+std::uint64_t PagedFileSize(BlockSource& source);
+
+}  // namespace zamp::viewer
