@@ -51,6 +51,17 @@ wait_file() {
   return 1
 }
 
+# wait_bell FILE: polls until the pane's output, piped to FILE, holds a bell.
+wait_bell() {
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    if [ -f "$1" ] && grep -q $'\a' "$1"; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: no bell for the keys typed behind the enlarge request" >&2
+  return 1
+}
+
 # start NAME [SHELL_PREFIX]: runs screen_diag in a fresh session, between two
 # stty -g; the prefix runs in the pane's shell first (trap '' HUP INT).
 start() {
@@ -153,9 +164,11 @@ echo "ok: colours and box drawing"
 # again: everything repainted, the last key still the one before.
 tm resize-window -t diag -x 70 -y 20
 wait_for "Please make this terminal at least 80 columns by 25 rows."
+tm pipe-pane -t diag "cat >>$work/behind-request.out"
 tm send-keys -t diag -l "a"
 tm send-keys -t diag Enter Up
-sleep 0.3
+wait_bell "$work/behind-request.out"
+tm pipe-pane -t diag
 tm resize-window -t diag -x 80 -y 25
 wait_for "screen_diag ready"
 wait_for "key 2D78 code 120"

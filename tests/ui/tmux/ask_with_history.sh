@@ -59,6 +59,22 @@ wait_for() {
   fail "no \"$text\" on the screen within ${limit}s"
 }
 
+# input_read: waits until the program has read all input sent to the pane
+# (nothing left in the terminal's input queue), then a moment for acting on it.
+input_read() {
+  local tty
+  tty=$(t display-message -p -t widgets '#{pane_tty}')
+  /usr/bin/python3 - "$tty" <<'PY'
+import fcntl, os, struct, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+for _ in range(200):
+    if struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0] == 0:
+        break
+    time.sleep(0.025)
+PY
+  sleep 0.2
+}
+
 t new-session -d -s widgets -x 80 -y 25 \
   "stty -g >'$work/before'; '$diag' --history 'C:\\FIRST' --history 'D:\\SECOND' 'C:\\ZAMP';
    stty -g >'$work/after'; echo 'diag ended'; sleep 60"
@@ -78,7 +94,7 @@ pane -e >"$work/pane.txt"
 # Keys that BIOS function 0 never delivered do nothing: as key codes Ctrl-Up
 # would be Enter, Alt-Left Esc, Alt-PgUp Ctrl-Y (empty the field), F12 Ctrl-F.
 t send-keys -t widgets C-Up M-Left M-PPage F12
-sleep 0.3
+input_read
 pane -e >"$work/pane.txt"
 /usr/bin/python3 "$compare" "$work/headless.txt" "$work/pane.txt" \
   "$(t display-message -p -t widgets '#{cursor_flag} #{cursor_x} #{cursor_y}')" ||
@@ -87,9 +103,16 @@ pane -e >"$work/pane.txt"
 # Hidden behind the request to enlarge the terminal, typed keys do nothing.
 t resize-window -t widgets -x 70 -y 20
 wait_for "Please make this terminal at least 80 columns by 25 rows."
+t pipe-pane -t widgets "cat >>'$work/behind-request.out'"
 t send-keys -t widgets -l "x"
 t send-keys -t widgets Enter
-sleep 0.3
+# The keys are thrown away with the bell.
+for ((i = 0; i < 100; i++)); do
+  if [ -f "$work/behind-request.out" ] && grep -q $'\a' "$work/behind-request.out"; then break; fi
+  sleep 0.05
+done
+grep -q $'\a' "$work/behind-request.out" 2>/dev/null || fail "no bell for the keys behind the enlarge request"
+t pipe-pane -t widgets
 t resize-window -t widgets -x 80 -y 25
 wait_for "ZAMP Files Path : C:\\ZAMP"
 pane | grep -qF "result key=" && fail "Enter behind the enlarge request ended the question"
