@@ -7,16 +7,23 @@
 # CRC-16 in `zmp p` (with perf, when installed) and the codec's own speed
 # in process (Google Benchmark, encode and decode, text and random bytes).
 #
-# Usage: scripts/bench-codec.sh [BUILD_DIR]   (default: build-bench)
-# Only BUILD_DIR is configured and built (Release, -DZAMP_BENCH=ON); no
-# other build folder is touched. RUNS (default 9) sets the paired runs.
+# Usage: scripts/bench-codec.sh [BUILD_DIR]
+#   BUILD_DIR: a build folder configured with -DZAMP_BENCH=ON (best a
+#   Release one); it is only built in, never reconfigured. Without it the
+#   script configures and builds its own folder, build-bench-codec.
+# RUNS (default 9) sets the number of paired runs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-bench}"
 runs="${RUNS:-9}"
 command -v lha >/dev/null || { echo "lha (lhasa) not installed: no comparison" >&2; exit 1; }
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMP_BENCH=ON -DZAMP_TESTS=OFF >/dev/null
+if [[ $# -ge 1 ]]; then
+  build="$1"
+  [[ -f "$build/CMakeCache.txt" ]] || { echo "$build is not a configured build folder" >&2; exit 1; }
+else
+  build="$here/build-bench-codec"
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMP_BENCH=ON -DZAMP_TESTS=OFF >/dev/null
+fi
 cmake --build "$build" --target zmp codec_bench -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 zmp="$build/tools/zmp"
 bench="$build/bench/codec_bench"
