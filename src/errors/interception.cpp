@@ -12,9 +12,9 @@ FatalErrorHook g_hook = nullptr;
 // The termination entry: every run-time error of the program comes here
 // while the interception is enabled.
 bool TerminationEntry(const platform::RunTimeError& error) {
+  platform::ErrorAddress address = error.address;
   // A floating-point unit trap ends the program whatever follows, so the
   // fault needs no keeping beyond this error.
-  platform::ErrorAddress address = error.address;
   switch (ClassifyFatalError(error.code, true, error.coprocessor)) {
     case FatalErrorRoute::kPassThrough:
       return false;
@@ -28,7 +28,7 @@ bool TerminationEntry(const platform::RunTimeError& error) {
   }
   platform::SetExitCode(error.code);
   platform::SetErrorAddress(address);
-  const bool resume = g_hook == nullptr ? true : g_hook();
+  const bool resume = g_hook == nullptr || g_hook();
   // Termination goes on with the error number from the exit code and the
   // address the error was raised at (the platform puts it back).
   return resume && error.can_resume;

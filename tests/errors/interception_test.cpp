@@ -6,12 +6,18 @@
 #include <csignal>
 #include <cstdio>
 
+#include "run_time_traps.h"
 #include "errors/interception.h"
 #include "platform/exit_chain.h"
 #include "platform/run_time_error.h"
 
 namespace zamp::errors {
 namespace {
+
+using zamp::testing::Divide;
+#if defined(__x86_64__)
+using zamp::testing::ByteDivide;
+#endif
 
 TEST(ClassifyFatalErrorTest, FollowsTheClassification) {
   using R = FatalErrorRoute;
@@ -41,8 +47,6 @@ bool SayAndResume() {
 }
 volatile int g_zero = 0;
 volatile int g_sink = 0;
-// A real division trap, kept out of the undefined-behaviour checker's sight.
-__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST(InterceptionDeathTest, TheHookSeesWhatIsInterceptedAndNothingElse) {
   // Range check: reaches the hook; terminate means the library's line.
@@ -81,12 +85,6 @@ TEST(InterceptionDeathTest, TheHookSeesWhatIsInterceptedAndNothingElse) {
 }
 
 #if defined(__x86_64__)
-__attribute__((noinline)) int ByteDivide(std::uint8_t divisor) {
-  std::uint16_t ax = 7;
-  asm volatile("divb %b1" : "+a"(ax) : "q"(divisor));
-  return ax;
-}
-
 TEST(InterceptionDeathTest, AByteDivisionTrapIsNeverResumed) {
   EXPECT_EXIT(
       {

@@ -9,11 +9,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "run_time_traps.h"
 #include "platform/exit_chain.h"
 #include "platform/run_time_error.h"
 
 namespace zamp::platform {
 namespace {
+
+using zamp::testing::Divide;
+#if defined(__x86_64__)
+using zamp::testing::ByteDivide;
+#endif
 
 void Say(const char* text) { (void)!::write(STDERR_FILENO, text, __builtin_strlen(text)); }
 void ProcA() { Say("A"); }
@@ -88,8 +94,6 @@ TEST(RunTimeErrorDeathTest, AnExitProcedureCanClearTheErrorAddress) {
 }
 
 volatile int g_zero = 0;
-// A real division trap, kept out of the undefined-behaviour checker's sight.
-__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST(RunTimeErrorDeathTest, TrapsBecomeRunTimeErrors) {
   EXPECT_EXIT(
@@ -162,13 +166,6 @@ TEST(RunTimeErrorTest, ARaisedErrorResumesAfterTheCallWhenTheInterceptorSaysSo) 
 }
 
 #if defined(__x86_64__)
-// A byte division (F6 group): it cannot be stepped over.
-__attribute__((noinline)) int ByteDivide(std::uint8_t divisor) {
-  std::uint16_t ax = 7;
-  asm volatile("divb %b1" : "+a"(ax) : "q"(divisor));
-  return ax;
-}
-
 TEST(RunTimeErrorTest, ADivisionTrapResumesAfterTheDivisionInstruction) {
   g_seen = nullptr;
   SetTerminationInterceptor([](const RunTimeError& e) {
