@@ -125,6 +125,21 @@ TEST(ZmpCommands, AddRetitlesAndWarnsAboutSharedKeys) {
   EXPECT_TRUE(Has(r.out, " SORTING.ZMP ") && Has(r.out, " S.ZMP ")) << "category given, then the archive's own\n" << r;
 }
 
+TEST(ZmpCommands, AddStoresADosNameOnceAsTheFileItNames) {
+  // a.txt and A.TXT are one DOS name: one member, from the file that the
+  // name opens (the one spelled as the DOS name).
+  Folder f;
+  f.Write("a.txt", "lower");
+  f.Write("A.TXT", "upper");
+  for (const char* spelling : {"A.TXT", "a.txt"}) {
+    ZmpRun r = f.Zmp({"a", "X.ZMP", spelling});
+    ASSERT_EQ(r.code, 0) << r;
+    r = f.Zmp({"l", "X.ZMP"});
+    EXPECT_TRUE(Has(r.out, "Members: 1\n")) << spelling << "\n" << r;
+    EXPECT_EQ(f.Zmp({"p", "X.ZMP", "A.TXT"}).out, "upper") << spelling;
+  }
+}
+
 TEST(ZmpCommands, ExtractKeepsExistingFilesUnlessForced) {
   Folder f;
   f.Write("archive.zmp", RawArchive({{"A.PAS", "new A"}, {"B.PAS", "new B"}}));
