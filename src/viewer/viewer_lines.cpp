@@ -15,7 +15,10 @@ constexpr char kVerticalLine = '\xB3';
 
 }  // namespace
 
-void RemoveBells(std::string& line) { std::erase(line, '\x07'); }
+// Most lines hold no bell: one fast scan decides.
+void RemoveBells(std::string& line) {
+  if (line.find('\x07') != std::string::npos) std::erase(line, '\x07');
+}
 
 void ExpandTabs(std::string& line) {
   for (std::size_t p = line.find('\t'); p != std::string::npos; p = line.find('\t', p)) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "run_time_traps.h"
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
 #include "errors/interception.h"
@@ -23,6 +24,8 @@
 
 namespace zamp::errors {
 namespace {
+
+using zamp::testing::Divide;
 
 void Say(const std::string& text) { (void)!::write(STDERR_FILENO, text.data(), text.size()); }
 void ExitA() { Say("A"); }
@@ -63,8 +66,6 @@ void StartProgram() {
 }
 
 volatile int g_zero = 0;
-// A real division trap, kept out of the undefined-behaviour checker's sight.
-__attribute__((noinline, no_sanitize("undefined"))) int Divide(int a, int b) { return a / b; }
 
 TEST(ErrorEndingDeathTest, DivisionByZeroShowsTheDialogThenEndsWithZero) {
   EXPECT_EXIT(
