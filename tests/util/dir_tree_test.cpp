@@ -15,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/temp_drive.h"
 #include "util/case_tables.h"
+#include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/paths.h"
 #include "util/short_string.h"
@@ -201,6 +202,39 @@ TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
       {"", ""},
   };
   for (const Row& row : rows) EXPECT_EQ(LocateFile(row.name), row.found) << row.name;
+}
+
+TEST_F(DirTreeTest, TheWalkFindsWhatLookingUpEachDirectoryFinds) {
+  // LocateFile matches a plain name in each directory's listing as the walk
+  // reads it; that must agree with looking the name up in each directory the
+  // walk hands out, in order, also where spellings share a DOS name.
+  drive_.MakeFile("a/crc.zmp");
+  drive_.MakeFile("a/b/CRC.ZMP");
+  drive_.MakeFile("a/b/x.txt", "lower");
+  drive_.MakeFile("a/b/X.TXT", "upper");
+  drive_.MakeFile("a/b/c/name.");
+  drive_.MakeFile("b/.profile");
+  drive_.MakeDir("b/Dir.V2");
+  drive_.MakeFile("bin/q.txt");
+  std::filesystem::create_symlink(drive_.Host("a/gone"), drive_.Host("b/DANGLING.ZMP"));
+  drive_.MakeFile("b/dangling.zmp");  // the link's spelling wins, and names nothing
+  ScopedPath path(drive_.Host("nowhere"));
+  const char* names[] = {"*.ZMP",  "CRC.ZMP", "x.txt", "X.TXT", "NAME", "NAME.",  ".PROFILE",
+                         "DIR.V2", "?.TXT",   "*",     "*.*",   "DANGLING.ZMP", "NOWHERE"};
+  for (const char* name : names) {
+    DirectoryTree walker;
+    TreeReset(walker);
+    TreeFirst(walker);
+    std::string looked_up;
+    for (; !walker.current.empty(); TreeNext(walker)) {
+      if (AnyFileMatches(walker.current + name)) {
+        looked_up = walker.current + name;
+        break;
+      }
+    }
+    TreeReset(walker);
+    EXPECT_EQ(LocateFile(name), looked_up) << name;
+  }
 }
 
 TEST_F(DirTreeTest, LocateBesideProgramLooksHereBesideTheProgramThenOnPath) {
