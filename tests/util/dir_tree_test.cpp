@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -151,16 +154,45 @@ TEST_F(DirTreeTest, ShortMemoryLeavesDirectoriesOut) {
   EXPECT_EQ(seen, Paths{"C:\\"});
 }
 
+// Enters a user namespace of its own as its root, the user's own ids mapped
+// to 0, so that it may mount file systems and make files on them.
+bool BecomeRootOfOwnNamespace() {
+  const std::string uid = std::to_string(geteuid());
+  const std::string gid = std::to_string(getegid());
+  const auto write = [](const char* path, const std::string& text) {
+    std::ofstream file(path);
+    file << text;
+    file.close();  // the kernel takes the map in one write, in this order
+    return !file.fail();
+  };
+  return unshare(CLONE_NEWUSER) == 0 && write("/proc/self/setgroups", "deny") &&
+         write("/proc/self/uid_map", "0 " + uid + " 1") &&
+         write("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 TEST_F(DirTreeTest, WalkStaysOnOneFileSystem) {
+  // A tmpfs mounted inside the drive, in a child with a mount namespace of its
+  // own (and a user namespace when not root), so nothing stays mounted.
   drive_.MakeDir("mnt");
-  if (mount("zamp-test", drive_.Host("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "no right to mount a tmpfs here";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() != 0 && !BecomeRootOfOwnNamespace()) _exit(77);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("zamp-test", drive_.Host("mnt").c_str(), "tmpfs", 0, "size=1m") != 0 ||
+        mkdir(drive_.Host("mnt/inside").c_str(), 0755) != 0) {
+      _exit(77);
+    }
+    const Paths seen = WalkAll();
+    bool entered = false;
+    for (const std::string& p : seen) entered = entered || p.find("MNT") != std::string::npos;
+    _exit(entered ? 1 : seen.size() == 7 ? 0 : 2);
   }
-  drive_.MakeDir("mnt/inside");
-  const Paths seen = WalkAll();
-  umount2(drive_.Host("mnt").c_str(), MNT_DETACH);
-  for (const std::string& p : seen) EXPECT_EQ(p.find("MNT"), std::string::npos) << p;
-  EXPECT_EQ(seen.size(), 7u);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to mount a tmpfs here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the walk entered the mount, 2: it missed directories";
 }
 
 TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
