@@ -24,7 +24,6 @@ std::string ViewerAnswer;
 namespace {
 
 constexpr int kAnsiProbeLines = 20;
-constexpr std::uint8_t kFrameNone = 0;
 constexpr std::uint8_t kHelpFrameStyle = 3;
 constexpr std::uint8_t kHelpShadow = 13;
 constexpr int kHelpLeft = 22, kHelpTop = 4, kHelpRight = 58, kHelpBottom = 21;
@@ -73,7 +72,7 @@ FileViewer::OpenResult FileViewer::OpenViewer(int left, int top, int right, int 
   const std::string caption = " VIEW : " + std::string(title) + " ";
   if (PlainLayout) {
     StatusColumn = left;
-    ui::OpenWindow(top, left, bottom - top + 1, right - left + 1, ColourB, ColourA, kFrameNone,
+    ui::OpenWindow(top, left, bottom - top + 1, right - left + 1, ColourB, ColourA, ui::kNoFrame,
                    ui::kNoShadow, ui::kEffectNone);
     ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, ColourC, caption);
   } else {

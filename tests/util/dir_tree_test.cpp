@@ -263,7 +263,7 @@ TEST(LocateBesideProgramOnTheHost, FindsAFileBesideTheRunningProgram) {
   const std::string name = "zamp-beside-" + std::to_string(getpid()) + ".txt";
   const std::string want = platform::DosPathOfHost((host_dir / name).string());
   if (want.size() > kMaxPath) GTEST_SKIP() << "the build folder's path is too long: " << want;
-  std::ofstream(host_dir / name) << "x";
+  if (!(std::ofstream(host_dir / name) << "x")) GTEST_SKIP() << "cannot write beside " << exe;
   char away[] = "/tmp/zamp-away-XXXXXX";  // neither the file's folder nor on PATH
   ASSERT_NE(mkdtemp(away), nullptr);
   const std::filesystem::path previous = std::filesystem::current_path();
