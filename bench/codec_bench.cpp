@@ -2,9 +2,6 @@
 // random bytes, both generated deterministically.
 //
 //   codec_bench [benchmark flags]      runs the benchmarks
-//   codec_bench --write-lzh DIR        writes DIR/text.lzh and DIR/random.lzh:
-//                                      the same packed streams as "-lh1-"
-//                                      members, for timing another decoder
 //   codec_bench --write-sample DIR NAME BYTES
 //                                      writes DIR/NAME.TXT (source-like text
 //                                      of BYTES bytes) and DIR/NAME.LZH (it
@@ -133,12 +130,6 @@ int main(int argc, char** argv) {
     const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (!f || std::fclose(f) != 0 || !ok) return 1;
     return WriteLzh(base + ".LZH", std::string(argv[3]) + ".TXT", text) ? 0 : 1;
-  }
-  if (argc == 3 && std::strcmp(argv[1], "--write-lzh") == 0) {
-    const std::string dir = argv[2];
-    return WriteLzh(dir + "/text.lzh", "text.bin", Input(0)) && WriteLzh(dir + "/random.lzh", "random.bin", Input(1))
-               ? 0
-               : 1;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,46 +1,75 @@
 #!/usr/bin/env bash
-# LZHUF encode and decode speed (Google Benchmark), and lhasa's "lha p" of
-# the same packed members as "-lh1-", in one run; prints both decode figures
-# and their ratio.
+# Decoding speed as a user meets it: `zmp p` of an archive holding 1 MiB and
+# 8 MiB of source-like text, beside lhasa's `lha pq` of the same packed
+# stream as an "-lh1-" archive. Both are timed the same way: whole
+# processes, output to /dev/null, warm cache, RUNS paired runs in
+# alternating order, medians; the ratio is ours / lhasa's. Then the share of
+# CRC-16 in `zmp p` (with perf, when installed) and the codec's own speed
+# in process (Google Benchmark, encode and decode, text and random bytes).
+#
+# Usage: scripts/bench-codec.sh [BUILD_DIR]
+#   BUILD_DIR: a build folder configured with -DZAMP_BENCH=ON (best a
+#   Release one); it is only built in, never reconfigured. Without it the
+#   script configures and builds its own folder, build-bench-codec.
+# RUNS (default 9) sets the number of paired runs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-dir=build-bench
-reps="${REPS:-10}"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMP_BENCH=ON -DZAMP_TESTS=OFF >/dev/null
-cmake --build "$dir" --target codec_bench -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
-bin="$dir/bench/codec_bench"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-"$bin" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-       --benchmark_out="$work/bench.json" --benchmark_out_format=json
-"$bin" --write-lzh "$work"
+here="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${RUNS:-9}"
 command -v lha >/dev/null || { echo "lha (lhasa) not installed: no comparison" >&2; exit 1; }
 
-python3 - "$work" "$reps" <<'PY'
-import json, subprocess, sys, time
-work, reps = sys.argv[1], int(sys.argv[2])
-bench = json.load(open(f"{work}/bench.json"))
-ours = {}
-for b in bench["benchmarks"]:
-    if b.get("aggregate_name") == "median":
-        ours[b["run_name"]] = b["bytes_per_second"] / 1e6
-size = 1 << 20
-print()
-print(f"{'data':8} {'encode MB/s':>12} {'decode MB/s':>12} {'lhasa MB/s':>11} {'decode/lhasa':>13}")
-for name in ("text", "random"):
-    enc = [v for k, v in ours.items() if k.startswith(f"Encode/{name}")]
-    dec = [v for k, v in ours.items() if k.startswith(f"Decode/{name}")]
-    if not enc or not dec:
-        sys.exit(f"benchmark figures for {name} missing: {sorted(ours)}")
-    enc, dec = enc[0], dec[0]
-    best = float("inf")
-    for _ in range(reps):
-        start = time.perf_counter()
-        out = subprocess.run(["lha", "pq", f"{work}/{name}.lzh"], stdout=subprocess.PIPE, check=True).stdout
-        best = min(best, time.perf_counter() - start)
-        if len(out) != size:
-            sys.exit(f"lhasa gave {len(out)} bytes for {name}")
-    lhasa = size / best / 1e6
-    print(f"{name:8} {enc:12.1f} {dec:12.1f} {lhasa:11.1f} {dec / lhasa:13.2f}")
+if [[ $# -ge 1 ]]; then
+  build="$1"
+  [[ -f "$build/CMakeCache.txt" ]] || { echo "$build is not a configured build folder" >&2; exit 1; }
+else
+  build="$here/build-bench-codec"
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMP_BENCH=ON -DZAMP_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target zmp codec_bench -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+zmp="$build/tools/zmp"
+bench="$build/bench/codec_bench"
+
+work="$(mktemp -d /tmp/zamp-codec-XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+for sample in T1:1048576 T8:8388608; do
+  name="${sample%%:*}"
+  "$bench" --write-sample "$work" "$name" "${sample##*:}"
+  (cd "$work" && "$zmp" a "$name.ZMP" "$name.TXT" >/dev/null)
+  # Both decoders must give the text back before their times mean anything.
+  "$zmp" p "$work/$name.ZMP" | cmp -s - "$work/$name.TXT" || { echo "zmp p differs on $name" >&2; exit 1; }
+  lha pq "$work/$name.LZH" | cmp -s - "$work/$name.TXT" || { echo "lha pq differs on $name" >&2; exit 1; }
+done
+
+echo "== zmp p vs lha pq (whole processes, $runs paired runs, medians)"
+python3 - "$zmp" "$work" "$runs" <<'PY'
+import statistics, subprocess, sys, time
+zmp, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+
+def once(args):
+    start = time.perf_counter()
+    subprocess.run(args, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+print(f"{'text':6} {'zmp p ms':>9} {'lha pq ms':>10} {'ratio':>6}")
+for name, label in (("T1", "1 MiB"), ("T8", "8 MiB")):
+    ours_cmd = [zmp, "p", f"{work}/{name}.ZMP"]
+    lhasa_cmd = ["lha", "pq", f"{work}/{name}.LZH"]
+    once(ours_cmd), once(lhasa_cmd)  # warm the cache and the binaries
+    ours, lhasa = [], []
+    for i in range(runs):
+        pair = [(ours, ours_cmd), (lhasa, lhasa_cmd)]
+        for times, cmd in (pair if i % 2 == 0 else pair[::-1]):
+            times.append(once(cmd))
+    a, b = statistics.median(ours), statistics.median(lhasa)
+    print(f"{label:6} {a * 1000:9.1f} {b * 1000:10.1f} {a / b:6.2f}")
 PY
+
+if command -v perf >/dev/null && perf record -q -o "$work/perf.data" -F 5000 -- \
+     "$zmp" p "$work/T8.ZMP" >/dev/null 2>"$work/perf.log"; then
+  share=$(perf report -q -i "$work/perf.data" --no-children --sort symbol --stdio 2>/dev/null |
+          awk '/Crc16Update/ { print $1; exit }')
+  echo "== CRC-16 share of zmp p (8 MiB, perf): ${share:-under the report threshold}"
+fi
+
+echo "== codec in process (Google Benchmark, 1 MB, medians of 3)"
+"$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+  awk '/_median/ { print }'

@@ -4,7 +4,11 @@
 // as its BIOS key word and key code until "q". "s" crashes on purpose
 // (SIGSEGV), to show that the terminal is put back even then.
 //
-//   screen_diag [--pid-file FILE] [--bench]
+//   screen_diag [--pid-file FILE] [--bench] [--dump FILE]
+//
+// --dump FILE runs the same drawing headless and writes the screen dump
+// (platform/screen_dump.h) to FILE once it waits for the first key, then
+// ends: the tmux test compares the real terminal with it cell by cell.
 //
 // --bench runs the measured steps one after the other, each started by a key,
 // and writes what it measured to standard error (see bench/screen_bytes.py):
@@ -15,11 +19,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "platform/bios_keyboard.h"
+#include "platform/screen_dump.h"
 #include "platform/screen_backend.h"
 #include "platform/video.h"
 #include "ui/keyboard.h"
@@ -29,6 +35,17 @@
 namespace {
 
 using namespace zamp;
+
+const char* g_dump_path = nullptr;
+
+// The idle hook of --dump: the program waits for its first key.
+void DumpAndEnd() {
+  if (FILE* f = std::fopen(g_dump_path, "w")) {
+    std::fputs(platform::ScreenDump().c_str(), f);
+    std::fclose(f);
+  }
+  std::exit(0);
+}
 
 std::string Hex4(unsigned v) {
   char buffer[8];
@@ -57,6 +74,7 @@ void Interactive() {
   ui::OpenWindow(8, 20, 12, 42, 0x70, 0x74, 4, 12, ui::kEffectExplode);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignLeft, 0x74, " Keys ");
   int line = 0;
+  platform::HiddenCursor();  // so that the terminal's cursor must be shown again at the end
   ui::WriteAt(6, 6, 0x1A, "screen_diag ready");
   for (;;) {
     const ui::KeyWord word = ui::WaitForKey();
@@ -122,6 +140,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--bench") == 0) {
       bench = true;
+    } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+      g_dump_path = argv[++i];
     } else if (std::strcmp(argv[i], "--pid-file") == 0 && i + 1 < argc) {
       if (FILE* f = std::fopen(argv[++i], "w")) {
         std::fprintf(f, "%d\n", static_cast<int>(getpid()));
@@ -129,7 +149,12 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!platform::StartTerminal()) return 1;
+  if (g_dump_path) {
+    platform::StartHeadless();
+    platform::SetIdleHook(DumpAndEnd);
+  } else if (!platform::StartTerminal()) {
+    return 1;
+  }
   ui::StartScreenWriter();
   ui::StartWindowStack();
   ui::StartKeyboard();

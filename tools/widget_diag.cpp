@@ -6,8 +6,11 @@
 // the terminal is put back prints the key that ended the question and the
 // answer:
 //
-//   widget_diag [--history TEXT]... [--id N] [TEXT]
+//   widget_diag [--history TEXT]... [--id N] [--dump FILE] [TEXT]
 //   result key=13 text=C:\ZAMP
+//
+// --dump FILE runs the same question headless and writes the screen dump
+// (platform/screen_dump.h) to FILE once it waits for the first key, then ends.
 //
 // Used by tests/ui/tmux/ask_with_history.sh.
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "platform/screen_backend.h"
+#include "platform/screen_dump.h"
 #include "platform/video.h"
 #include "ui/ask_with_history.h"
 #include "ui/history.h"
@@ -26,6 +30,21 @@
 #include "ui/speaker.h"
 #include "ui/window_stack.h"
 
+namespace {
+
+const char* g_dump_path = nullptr;
+
+// The idle hook of --dump: the question waits for its first key.
+void DumpAndEnd() {
+  if (FILE* f = std::fopen(g_dump_path, "w")) {
+    std::fputs(zamp::platform::ScreenDump().c_str(), f);
+    std::fclose(f);
+  }
+  std::exit(0);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace zamp;
   std::vector<std::string> history;
@@ -34,13 +53,20 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--history") == 0 && i + 1 < argc) {
       history.emplace_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+      g_dump_path = argv[++i];
     } else if (std::strcmp(argv[i], "--id") == 0 && i + 1 < argc) {
       id = std::atoi(argv[++i]);
     } else {
       text = argv[i];
     }
   }
-  if (!platform::StartTerminal()) return 1;
+  if (g_dump_path) {
+    platform::StartHeadless();
+    platform::SetIdleHook(DumpAndEnd);
+  } else if (!platform::StartTerminal()) {
+    return 1;
+  }
   ui::StartScreenWriter();
   ui::CalibrateDelay();
   ui::StartWindowStack();

@@ -45,6 +45,12 @@ struct HuffmanTree {
 
   void Reset();                  // the initial tree, identical for every stream
   void Update(unsigned symbol);  // after coding `symbol`
+  // The same update, given the nodes the decoder passed from the root's
+  // child down to the symbol's leaf (`path`, `depth` of them): while no node
+  // moves, the parents are known without looking them up, so the counts go
+  // up without waiting for one look-up after another.
+  void UpdateAlong(unsigned symbol, const std::uint16_t* path, unsigned depth);
+  unsigned Bump(unsigned c);     // one node's count, keeping the order
   void Rebuild();                // halves the frequencies and rebuilds the tree
   // The current code of `symbol`. Codes over 16 bits occur with very skewed
   // frequencies; they are returned whole.
@@ -101,34 +107,52 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
 // 4096 bytes; a source that ends early is status 100.
 DecodeResult CopyStored(CodecMemory& memory, BlockSource& packed, std::uint32_t size, BlockSink& sink);
 
-// Inline: it runs once per symbol, beside the symbol walk.
+// Counts one more use of the node at `c` and restores the frequency order
+// if it broke: the node swaps places with the last node whose frequency is
+// still below its new one. The node's position afterwards.
+inline unsigned HuffmanTree::Bump(unsigned c) {
+  const unsigned k = ++freq[c];
+  if (k <= freq[c + 1]) return c;
+  // The sentinel at freq[T] stops the scan.
+  unsigned l = c + 1;
+  while (k > freq[l + 1]) ++l;
+  freq[c] = freq[l];
+  freq[l] = static_cast<std::uint16_t>(k);
+
+  const unsigned i = son[c];
+  prnt[i] = static_cast<std::uint16_t>(l);
+  if (i < static_cast<unsigned>(kTreeSize)) prnt[i + 1] = static_cast<std::uint16_t>(l);
+
+  const unsigned j = son[l];
+  son[l] = static_cast<std::uint16_t>(i);
+  prnt[j] = static_cast<std::uint16_t>(c);
+  if (j < static_cast<unsigned>(kTreeSize)) prnt[j + 1] = static_cast<std::uint16_t>(c);
+  son[c] = static_cast<std::uint16_t>(j);
+  return l;
+}
+
 inline void HuffmanTree::Update(unsigned symbol) {
   if (freq[kRoot] == kMaxFreq) Rebuild();
   unsigned c = prnt[symbol + kTreeSize];
   do {
-    const unsigned k = ++freq[c];
-    if (k > freq[c + 1]) {
-      // The last node whose frequency is still below k (the sentinel at
-      // freq[T] stops the scan).
-      unsigned l = c + 1;
-      while (k > freq[l + 1]) ++l;
-      freq[c] = freq[l];
-      freq[l] = static_cast<std::uint16_t>(k);
-
-      const unsigned i = son[c];
-      prnt[i] = static_cast<std::uint16_t>(l);
-      if (i < static_cast<unsigned>(kTreeSize)) prnt[i + 1] = static_cast<std::uint16_t>(l);
-
-      const unsigned j = son[l];
-      son[l] = static_cast<std::uint16_t>(i);
-      prnt[j] = static_cast<std::uint16_t>(c);
-      if (j < static_cast<unsigned>(kTreeSize)) prnt[j + 1] = static_cast<std::uint16_t>(c);
-      son[c] = static_cast<std::uint16_t>(j);
-
-      c = l;
-    }
-    c = prnt[c];
+    c = prnt[Bump(c)];
   } while (c != 0);
+}
+
+inline void HuffmanTree::UpdateAlong(unsigned symbol, const std::uint16_t* path, unsigned depth) {
+  if (freq[kRoot] == kMaxFreq) {
+    Update(symbol);  // the rebuild moves every node
+    return;
+  }
+  // Until a node moves, its parent is the node above it on the path.
+  for (unsigned i = depth; i-- > 0;) {
+    const unsigned moved = Bump(path[i]);
+    if (moved != path[i]) {
+      for (unsigned c = prnt[moved]; c != 0;) c = prnt[Bump(c)];
+      return;
+    }
+  }
+  ++freq[kRoot];  // never moves: freq[T] is 0xFFFF
 }
 
 }  // namespace zamp::archive

@@ -150,10 +150,18 @@ DecodeResult DecodeStream(CodecMemory& memory, BlockSource& packed, std::uint32_
   std::uint32_t remaining = unpacked_size;
   while (remaining > 0 && result.status == kOk) {
     in.Reserve();
+    // The nodes passed below the root, for the update (a path never holds
+    // more nodes than the tree has internal ones).
+    std::uint16_t path[kSymbolCount];
+    unsigned depth = 0;
     unsigned c = huff.son[kRoot];
-    while (c < static_cast<unsigned>(kTreeSize)) c = huff.son[c + in.Bit()];
+    do {
+      const unsigned node = c + in.Bit();
+      path[depth++] = static_cast<std::uint16_t>(node);
+      c = huff.son[node];
+    } while (c < static_cast<unsigned>(kTreeSize));
     c -= kTreeSize;
-    huff.Update(c);
+    huff.UpdateAlong(c, path, depth);
     if (c < 256) {
       out.data[out.fill++] = static_cast<std::uint8_t>(c);
       --remaining;

@@ -23,10 +23,13 @@ namespace {
 constexpr int kScreenColumns = 80;
 constexpr int kTop = 10;
 constexpr int kLabelsAndMargins = 25;  // window columns besides the longest text
-// The longest text that keeps the window on the screen: a width of 78 puts
-// the left column at 1 and the right one at 78, the shadow in 79 and 80.
-constexpr std::size_t kLongestText = 53;
-static_assert(kLongestText + kLabelsAndMargins <= kScreenColumns - 2);
+// The longest text that keeps the window and its shadow (two columns on the
+// left, shadow kind 13) on the screen: width 74 puts the window in columns 3
+// to 76 and the shadow in 1 and 2.
+constexpr std::size_t kLongestText = 49;
+constexpr int kShadowColumns = 2;
+static_assert((kScreenColumns - static_cast<int>(kLongestText) - kLabelsAndMargins) / 2 >=
+              1 + kShadowColumns);
 
 constexpr ui::Attr kFrameColour = 0xB8;
 constexpr ui::Attr kLabelColour = 0xB6;

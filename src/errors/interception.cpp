@@ -12,21 +12,26 @@ FatalErrorHook g_hook = nullptr;
 // The termination entry: every run-time error of the program comes here
 // while the interception is enabled.
 bool TerminationEntry(const platform::RunTimeError& error) {
+  platform::ErrorAddress address = error.address;
   // A floating-point unit trap ends the program whatever follows, so the
   // fault needs no keeping beyond this error.
   switch (ClassifyFatalError(error.code, true, error.coprocessor)) {
     case FatalErrorRoute::kPassThrough:
       return false;
-    case FatalErrorRoute::kExamine:  // the unit's traps passed through above
+    case FatalErrorRoute::kExamine:
+      // The unit's traps passed through above; a division trap that can be
+      // stepped over is reported at the instruction after it.
+      if (error.trap && error.can_resume) address = error.resume_address;
+      break;
     case FatalErrorRoute::kReport:
       break;
   }
   platform::SetExitCode(error.code);
-  platform::SetErrorAddress(error.address);
-  const bool resume = g_hook == nullptr ? true : g_hook();
-  // Termination goes on with the error number from the exit code, which the
-  // platform takes from there, and the address the error was raised at.
-  return resume && !error.trap;
+  platform::SetErrorAddress(address);
+  const bool resume = g_hook == nullptr || g_hook();
+  // Termination goes on with the error number from the exit code and the
+  // address the error was raised at (the platform puts it back).
+  return resume && error.can_resume;
 }
 
 void WithdrawInterception() { platform::SetTerminationInterceptor(nullptr); }

@@ -9,17 +9,20 @@
 // - 202 (stack overflow), 203 (heap overflow) and 208 upwards are never
 //   intercepted: the library ends the program with its own line;
 // - 200 and 205 to 207 are examined: one raised by the floating-point unit
-//   passes through, any other reaches the hook;
+//   passes through, any other reaches the hook (a division trap with the
+//   address of the instruction after the division, where it can be stepped
+//   over);
 // - every other error (below 200, 201, 204) reaches the hook.
 //
 // The hook finds the error number in the library's exit code and the error
 // address in the library's error address (platform/run_time_error.h). It
 // answers true to resume, false to let termination go on. Resuming returns
 // from the raising call (RunError, IoCheck) to the code after the failed
-// check. After a trap (a division by zero) nothing can resume, since the
-// failing instruction is not stepped over: a hook that asks to resume then
-// lets termination go on. With no hook set, an intercepted error is ignored
-// (the program resumes) where it can be, and ends the program after a trap.
+// check, or, after a division trap, goes on after the division instruction
+// (its address is the one the hook sees). A trap whose instruction cannot be
+// stepped over (a byte division) cannot resume: a hook that asks to resume
+// then lets termination go on. With no hook set, an intercepted error is
+// ignored (the program resumes) where it can be.
 #include <cstdint>
 
 namespace zamp::errors {

@@ -16,12 +16,20 @@ constexpr std::size_t kTypeAheadMax = 4096;
 
 std::deque<std::uint16_t> g_queue;
 
+// BIOS function 0 never hands over the keys that only the enhanced keyboard
+// has: a character of 0 with a scan code of 85h or more (F11, F12, Ctrl with
+// Up, Down, Ins, Del, Alt with the cursor keys, Alt-Tab). The key codes of the
+// program are 128 + scan code in one byte, so such a key would wrap round to
+// another key's code (Ctrl-Up to Enter, Alt-Left to Esc): it is dropped.
+bool NeverDelivered(std::uint16_t word) { return (word & 0xFFu) == 0 && (word >> 8) >= 0x85; }
+
 }  // namespace
 
 void detail::ResetKeyboard() { g_queue.clear(); }
 
 void detail::QueueKey(std::uint16_t word) {
   if (word == kKeyCtrlC && BreakCheck) BreakExit();
+  if (NeverDelivered(word)) return;
   if (g_queue.size() < kTypeAheadMax) g_queue.push_back(word);
 }
 

@@ -6,7 +6,10 @@
 // (Down is 0x5000, F1 0x3B00, Ctrl-Left 0x7300, Alt-D 0x2000). Terminal bytes
 // are decoded into key words (platform/key_decoder.h) and queue up in the
 // type-ahead buffer; injected keys (tests, the headless mode) join the same
-// queue. Shift and lock states cannot be read from a terminal: always 0.
+// queue. Keys that BIOS function 0 never delivered (character 0 with a scan
+// code of 85h or more: F11, F12, Ctrl-Up, Alt-Left ...) are dropped on the way
+// in, from the terminal and from injection alike. Shift and lock states
+// cannot be read from a terminal: always 0.
 //
 // Ctrl-C (0x2E03) while BreakCheck is on ends the program as the run-time
 // library does on Ctrl-Break: terminal restored, exit code 255. While

@@ -230,6 +230,9 @@ std::uint16_t GetFileAttributes(std::string_view name, std::uint8_t& attr) {
   if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
   struct stat st {};
   if (stat(host.c_str(), &st) != 0) return Fail(errno);
+  // A named pipe, a device or a socket is no file to the program, as it is
+  // not to OpenFile and the directory search.
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return RecordError(kDosAccessDenied);
   attr = 0;
   if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
   if (S_ISREG(st.st_mode)) attr |= kAttrArchive;

@@ -72,7 +72,8 @@ std::uint16_t SetFileTime(FileHandle handle, std::uint32_t packed);
 
 // Attributes of a name (kAttr* bits of find_files.h): directory, read-only
 // when not writable, hidden for a name starting with ".", archive for a
-// regular file. Symbolic links are followed. 2 or 3 when not there.
+// regular file. Symbolic links are followed. 2 or 3 when not there, 5 for a
+// named pipe, a device or a socket (neither a file nor a directory).
 std::uint16_t GetFileAttributes(std::string_view name, std::uint8_t& attr);
 // The packed DOS date and time of a name's last change.
 std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed);

@@ -63,13 +63,15 @@ bool SameStamp(const DirectoryNames& names, const struct stat& st) {
          names.ctime.tv_sec == st.st_ctim.tv_sec && names.ctime.tv_nsec == st.st_ctim.tv_nsec;
 }
 
-// Reads the directory and keeps its names (when there is room for them).
-std::string ScanSpelling(const std::string& dir, const struct stat& dir_st,
-                         const std::string& upper_name) {
+// Reads the directory and keeps its names (when there is room for them):
+// status 0 with the spelling of `dos_name` (empty when it is not there), or
+// the failure to read the directory.
+std::uint16_t ScanSpelling(const std::string& dir, const struct stat& dir_st,
+                           const std::string& dos_name, std::string& best) {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
-  if (d == nullptr) return {};
+  if (d == nullptr) return DosErrorFromErrno(errno);
   DirectoryNames names;
   names.mtime = dir_st.st_mtim;
   names.ctime = dir_st.st_ctim;
@@ -78,12 +80,12 @@ std::string ScanSpelling(const std::string& dir, const struct stat& dir_st,
   while (const dirent* e = readdir(d)) {
     const std::string entry(e->d_name);
     if (entry == "." || entry == "..") continue;
-    auto [it, added] = names.spelling.try_emplace(detail::UpperAscii(entry), entry);
+    auto [it, added] = names.spelling.try_emplace(detail::DosNameOf(entry), entry);
     if (!added && entry < it->second) it->second = entry;
   }
   closedir(d);
-  const auto found = names.spelling.find(upper_name);
-  std::string best = found == names.spelling.end() ? std::string() : found->second;
+  const auto found = names.spelling.find(dos_name);
+  best = found == names.spelling.end() ? std::string() : found->second;
   if (g_cached_names + names.spelling.size() > kMaxCachedNames) {
     g_names.clear();
     g_cached_names = 0;
@@ -97,30 +99,44 @@ std::string ScanSpelling(const std::string& dir, const struct stat& dir_st,
     g_cached_names += names.spelling.size();
     g_names.emplace(dir, std::move(names));
   }
-  return best;
+  return kDosOk;
 }
 
-// The on-disk spelling of `name` inside the host directory `dir`: the name
-// itself when it exists exactly so, else the first case-insensitive match in
-// byte order. Empty when there is none (or the directory cannot be read).
-std::string FindSpelling(const std::string& dir, const std::string& name) {
+// The on-disk spelling of the DOS name `name` inside the host directory
+// `dir`: the name itself (without trailing dots) when it exists exactly so,
+// else the first host name in byte order with the same DOS name. Status 0
+// with the spelling, empty when there is none; 5 when the directory may not
+// be searched or read.
+std::uint16_t FindSpelling(const std::string& dir, const std::string& name,
+                           std::string& spelling) {
+  spelling.clear();
+  const std::string dos_name = detail::DosNameOf(name);
+  // The program spells names in upper case, so its spelling is the DOS name.
   struct stat st {};
-  const std::string exact = dir + "/" + name;
-  if (lstat(exact.c_str(), &st) == 0) return name;
+  if (lstat((dir + "/" + dos_name).c_str(), &st) == 0) {
+    spelling = dos_name;
+    return kDosOk;
+  }
+  if (errno != ENOENT) return DosErrorFromErrno(errno);
   struct stat dir_st {};
-  if (stat(dir.empty() ? "/" : dir.c_str(), &dir_st) != 0) return {};
-  const std::string upper = detail::UpperAscii(name);
+  if (stat(dir.empty() ? "/" : dir.c_str(), &dir_st) != 0) return DosErrorFromErrno(errno);
   if (const auto cached = g_names.find(dir);
       cached != g_names.end() && SameStamp(cached->second, dir_st)) {
-    const auto hit = cached->second.spelling.find(upper);
-    return hit == cached->second.spelling.end() ? std::string() : hit->second;
+    const auto hit = cached->second.spelling.find(dos_name);
+    if (hit != cached->second.spelling.end()) spelling = hit->second;
+    return kDosOk;
   }
-  return ScanSpelling(dir, dir_st, upper);
+  return ScanSpelling(dir, dir_st, dos_name, spelling);
 }
 
-bool IsHostDirectory(const std::string& host) {
+// Whether a host path is a directory: 0, 3 when it is something else or not
+// there, 5 when the way to it may not be searched.
+std::uint16_t HostDirectoryStatus(const std::string& host) {
   struct stat st {};
-  return stat(host.empty() ? "/" : host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(host.empty() ? "/" : host.c_str(), &st) != 0) {
+    return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+  }
+  return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
 }
 
 std::string WorkingDirectory() {
@@ -183,13 +199,22 @@ std::uint16_t HostPathOf(std::string_view dos_path, std::string& host_path) {
     const bool last = end == std::string::npos || end + 1 == full.size();
     if (end == std::string::npos) end = full.size();
     const std::string name = full.substr(start, end - start);
-    const std::string spelling = FindSpelling(host, name);
+    std::string spelling;
+    const std::uint16_t rc = FindSpelling(host, name, spelling);
+    // A directory on the way that may not be searched or read is access
+    // denied; for the last name the service itself meets the refusal.
+    if (rc != kDosOk && !last) return RecordError(rc == kDosFileNotFound ? kDosPathNotFound : rc);
     if (spelling.empty()) {
       if (!last) return RecordError(kDosPathNotFound);
-      host += "/" + name;  // a name still to be created keeps the program's spelling
+      // A name still to be created keeps the program's spelling (its DOS name).
+      host += "/" + detail::DosNameOf(name);
     } else {
       host += "/" + spelling;
-      if (!last && !IsHostDirectory(host)) return RecordError(kDosPathNotFound);
+      if (!last) {
+        if (const std::uint16_t dir_rc = HostDirectoryStatus(host); dir_rc != kDosOk) {
+          return RecordError(dir_rc);
+        }
+      }
     }
     start = end + 1;
   }
@@ -220,7 +245,7 @@ std::uint16_t ChangeDirectory(std::string_view dos_path) {
   if (dos_path.empty()) return RecordError(kDosPathNotFound);
   std::string host;
   if (const std::uint16_t rc = HostPathOf(dos_path, host); rc != kDosOk) return rc;
-  if (!IsHostDirectory(host)) return RecordError(kDosPathNotFound);
+  if (const std::uint16_t rc = HostDirectoryStatus(host); rc != kDosOk) return RecordError(rc);
   if (chdir(host.c_str()) != 0) return RecordError(DosErrorFromErrno(errno));
   return kDosOk;
 }

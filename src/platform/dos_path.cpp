@@ -18,8 +18,10 @@ std::string CutPath(std::string s) {
   return s;
 }
 
-// True when the name exists and is not a directory.
+// True when the name's full path fits a path string and names something
+// that exists and is not a directory.
 bool ExistsAsFile(std::string_view name) {
+  if (detail::ExpandPathWhole(name).size() > kPathCapacity) return false;
   std::uint8_t attr = 0;
   return GetFileAttributes(name, attr) == kDosOk && (attr & kAttrDirectory) == 0;
 }
@@ -34,6 +36,13 @@ std::string UpperAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = UpperAscii(c);
   return out;
+}
+
+std::string DosNameOf(std::string_view host_name) {
+  std::string name = UpperAscii(host_name);
+  const std::size_t last = name.find_last_not_of('.');
+  if (last != std::string::npos) name.resize(last + 1);
+  return name;
 }
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("?*") != std::string_view::npos; }
@@ -86,6 +95,8 @@ std::string ExpandPathWhole(std::string_view path) {
 }  // namespace detail
 
 std::string ExpandPath(std::string_view path) { return CutPath(detail::ExpandPathWhole(path)); }
+
+std::string ExpandPathUncut(std::string_view path) { return detail::ExpandPathWhole(path); }
 
 SplitParts SplitPath(std::string_view path) {
   SplitParts parts;

@@ -13,6 +13,9 @@ namespace zamp::platform {
 // upper-cased, a bare drive ("C:") made its root ("C:\"). A trailing "\" is
 // kept. The result is cut to 79 characters.
 std::string ExpandPath(std::string_view path);
+// The same expansion without the cut, for callers that must leave a path
+// alone when it does not fit in 79 characters: cut, it would name another file.
+std::string ExpandPathUncut(std::string_view path);
 
 // A path split into directory (up to and including the last "\", "/" or ":"),
 // name, and extension (from the name's last "." on, dot included). Long names
@@ -28,7 +31,8 @@ SplitParts SplitPath(std::string_view path);
 // directory), else each entry of `dir_list` (";"-separated) in order, joined
 // with "\" unless the entry ends in ":" or "\"; the first combination that
 // exists as a file, as joined (not expanded). Empty when none does; also
-// empty for an empty name or one with wildcards.
+// empty for an empty name or one with wildcards. A candidate whose full path
+// passes 79 characters is passed over: the caller could only cut it.
 std::string SearchPath(std::string_view name, std::string_view dir_list);
 
 }  // namespace zamp::platform

@@ -17,6 +17,12 @@ bool HasWildcard(std::string_view text);
 char UpperAscii(char c);
 std::string UpperAscii(std::string_view text);
 
+// The DOS name a host name stands for: a to z upper-cased and, as DOS has no
+// names ending in ".", trailing dots dropped ("name." is NAME), but for a
+// name of dots alone. Host names with one DOS name are one name to the
+// lookup and to the directory search.
+std::string DosNameOf(std::string_view host_name);
+
 // The host directory of the current directory: the working directory when it
 // lies below the drive root, else the root itself.
 std::string CurrentHostDirectory();

@@ -62,32 +62,96 @@ std::uint8_t AttributesOf(const char* name, const struct stat& st) {
   return attr;
 }
 
-// One name of a directory with its upper case, for the case-insensitive lookup rule.
+// One name of a directory with its DOS name, for the lookup rule.
 struct NameCase {
-  std::string upper;
+  std::string dos;
   std::string name;
 };
 
-// Marks the found entries whose upper-case name, looked up in their
-// directory, names another entry: the one spelled exactly so when there is
-// one, else the first spelling in byte order (as a path lookup resolves it).
-void MarkLosingSpellings(std::vector<NameCase>& all, std::vector<FoundEntry>& found) {
+// Drops the found entries that the lookup of their DOS name does not
+// resolve to: of several host names with one DOS name, the lookup takes the
+// one spelled exactly as the DOS name when there is one, else the first in
+// byte order. `all` holds every matching host name, found or not (a
+// dangling link or a pipe still takes its name from the others).
+void DropLosingSpellings(std::vector<NameCase>& all, std::vector<FoundEntry>& found) {
   std::sort(all.begin(), all.end(), [](const NameCase& a, const NameCase& b) {
-    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
+    return a.dos != b.dos ? a.dos < b.dos : a.name < b.name;
   });
   bool shared = false;
-  for (std::size_t i = 1; i < all.size() && !shared; ++i) shared = all[i].upper == all[i - 1].upper;
+  for (std::size_t i = 1; i < all.size() && !shared; ++i) shared = all[i].dos == all[i - 1].dos;
   if (!shared) return;  // every name differs from the others in more than case
-  for (FoundEntry& entry : found) {
+  const auto loses = [&all](const FoundEntry& entry) {
     auto first = std::lower_bound(
         all.begin(), all.end(), entry.name,
-        [](const NameCase& a, const std::string& upper) { return a.upper < upper; });
+        [](const NameCase& a, const std::string& dos) { return a.dos < dos; });
     auto last = first;
     bool exact = false;
-    for (; last != all.end() && last->upper == entry.name; ++last) exact = exact || last->name == entry.name;
-    if (last - first < 2) continue;
-    entry.host_name_wins = entry.host_name == (exact ? entry.name : first->name);
+    for (; last != all.end() && last->dos == entry.name; ++last) {
+      exact = exact || last->name == entry.name;
+    }
+    if (last - first < 2) return false;
+    return entry.host_name != (exact ? entry.name : first->name);
+  };
+  found.erase(std::remove_if(found.begin(), found.end(), loses), found.end());
+}
+
+// The entries of a host directory that match `pattern` and `attr_mask`, in
+// no particular order, each DOS name once. A `lean` reading leaves out the
+// time stamp, the size and the read-only bit, and believes the directory's
+// word that an entry is a regular file (no status call for it).
+std::uint16_t ReadHostDirectory(const std::string& host_dir, std::string_view pattern,
+                                std::uint8_t attr_mask, bool lean,
+                                std::vector<FoundEntry>& found) {
+  found.clear();
+  DIR* dir = opendir(host_dir.c_str());
+  if (dir == nullptr) {
+    const std::uint16_t rc = DosErrorFromErrno(errno);
+    return rc == kDosFileNotFound ? kDosPathNotFound : rc;
   }
+  const int dir_fd = dirfd(dir);
+  const std::string prefix = host_dir == "/" ? "" : host_dir;
+  const bool every_name = pattern == "*.*";
+  std::vector<NameCase> all;  // the matching names, for the lookup rule
+  while (const dirent* e = readdir(dir)) {
+    const char* name = e->d_name;
+    const std::string_view name_view(name);
+    if (name_view == "." || name_view == "..") continue;
+    std::string dos = detail::DosNameOf(name_view);
+    // Host names with one DOS name all match a pattern alike, so the
+    // names that match are the ones the lookup rule compares.
+    if (!every_name && !WildcardMatches(pattern, dos)) continue;
+    all.push_back(NameCase{std::move(dos), std::string(name_view)});
+    FoundEntry entry;
+    struct stat st {};
+    bool is_link = false;
+    if (lean && e->d_type == DT_REG) {
+      st.st_mode = S_IFREG;
+    } else {
+      // The entry itself first; a symbolic link is then followed (a dangling
+      // link names nothing and is not reported).
+      if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      is_link = S_ISLNK(st.st_mode);
+      if (is_link && fstatat(dir_fd, name, &st, 0) != 0) continue;
+    }
+    entry.attr = AttributesOf(name, st);
+    if ((entry.attr & kAttrDirectory) != 0 && (attr_mask & kAttrDirectory) == 0) continue;
+    if ((entry.attr & kAttrHidden) != 0 && (attr_mask & kAttrHidden) == 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // devices, pipes, sockets
+    if (!lean) {
+      if (faccessat(dir_fd, name, W_OK, 0) != 0) entry.attr |= kAttrReadOnly;
+      entry.time = PackHostTime(st.st_mtime);
+      entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
+    }
+    entry.host_name = all.back().name;
+    entry.name = all.back().dos;
+    entry.host_symlink = is_link;
+    entry.host_device = static_cast<std::uint64_t>(st.st_dev);
+    entry.host_system_tree = IsHostSystemTree(prefix, name_view);
+    found.push_back(std::move(entry));
+  }
+  closedir(dir);
+  DropLosingSpellings(all, found);
+  return kDosOk;
 }
 
 }  // namespace
@@ -119,53 +183,22 @@ std::uint16_t FindFirstInHost(const std::string& host_dir, std::string_view patt
                               std::uint8_t attr_mask, FindRecord& record) {
   record = FindRecord{};
   if (pattern.empty()) return RecordError(kDosFileNotFound);
-  DIR* dir = opendir(host_dir.c_str());
-  if (dir == nullptr) {
-    const std::uint16_t rc = DosErrorFromErrno(errno);
-    return RecordError(rc == kDosFileNotFound ? kDosPathNotFound : rc);
-  }
-  const int dir_fd = dirfd(dir);
-  const std::string prefix = host_dir == "/" ? "" : host_dir;
   std::vector<FoundEntry> found;
-  std::vector<NameCase> all;  // the matching names, for the case-insensitive lookup rule
-  while (const dirent* e = readdir(dir)) {
-    const char* name = e->d_name;
-    const std::string_view name_view(name);
-    if (name_view == "." || name_view == "..") continue;
-    if (!WildcardMatches(pattern, name_view)) continue;
-    // Spellings of one name differ only in case, so they all match the
-    // pattern alike: the names that match are the ones the rule compares.
-    all.push_back(NameCase{detail::UpperAscii(name_view), std::string(name_view)});
-    // The entry itself first; a symbolic link is then followed (a dangling
-    // link names nothing and is not reported).
-    struct stat st {};
-    if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const bool is_link = S_ISLNK(st.st_mode);
-    if (is_link && fstatat(dir_fd, name, &st, 0) != 0) continue;
-    FoundEntry entry;
-    entry.attr = AttributesOf(name, st);
-    if ((entry.attr & kAttrDirectory) != 0 && (attr_mask & kAttrDirectory) == 0) continue;
-    if ((entry.attr & kAttrHidden) != 0 && (attr_mask & kAttrHidden) == 0) continue;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // devices, pipes, sockets
-    if (faccessat(dir_fd, name, W_OK, 0) != 0) entry.attr |= kAttrReadOnly;
-    entry.time = PackHostTime(st.st_mtime);
-    entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
-    entry.host_name = all.back().name;
-    entry.name = all.back().upper;
-    entry.host_symlink = is_link;
-    entry.host_device = static_cast<std::uint64_t>(st.st_dev);
-    entry.host_system_tree = IsHostSystemTree(prefix, name_view);
-    found.push_back(std::move(entry));
+  if (const std::uint16_t rc = ReadHostDirectory(host_dir, pattern, attr_mask, false, found);
+      rc != kDosOk) {
+    return RecordError(rc);
   }
-  closedir(dir);
   if (found.empty()) return RecordError(kDosFileNotFound);
-  MarkLosingSpellings(all, found);
   std::sort(found.begin(), found.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.host_name < b.host_name; });
   static_cast<FoundEntry&>(record) = found.front();
   record.pending = std::move(found);
   record.next = 1;
   return kDosOk;
+}
+
+std::uint16_t ListHostDirectory(const std::string& host_dir, std::vector<FoundEntry>& entries) {
+  return RecordError(ReadHostDirectory(host_dir, "*.*", kAttrAnyFile, true, entries));
 }
 
 std::uint16_t FindNext(FindRecord& record) {

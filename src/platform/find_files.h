@@ -5,10 +5,14 @@
 // The pattern's last name is a DOS wildcard pattern compared
 // case-insensitively: "?" is one character (or none at the end of a name or
 // extension), "*" the rest of the name or of the extension, "*.*" every name,
-// a pattern without "." only names without extension. Normal, read-only and
-// archive files are always found; hidden files (names starting with ".") only
-// when the mask has kAttrHidden, directories only with kAttrDirectory. "."
-// and ".." are never reported. Entries come in byte order of their host names.
+// a pattern without "." only names without extension. Names are compared as
+// the DOS names they stand for (trailing dots dropped: the host name "name."
+// is NAME), and of several host names with one DOS name (a.txt, A.TXT) only
+// the one that the lookup of that name resolves to is reported. Normal,
+// read-only and archive files are always found; hidden files (names starting
+// with ".") only when the mask has kAttrHidden, directories only with
+// kAttrDirectory. "." and ".." are never reported. Entries come in byte
+// order of their host names.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,7 +35,7 @@ struct FoundEntry {
   std::uint8_t attr = 0;
   std::uint32_t time = 0;       // modification time, packed DOS date and time
   std::uint32_t size = 0;       // bytes, limited to 4,294,967,295
-  std::string name;             // the name as the program sees it (a to z upper-cased)
+  std::string name;             // the DOS name (a to z upper-cased, no trailing dots)
   std::string host_name;        // the name as it is on disk
 
   // Host facts the directory-tree walk needs to stay on one file system
@@ -39,9 +43,6 @@ struct FoundEntry {
   bool host_symlink = false;    // the entry is a symbolic link (followed for attr/size/time)
   std::uint64_t host_device = 0;  // device of the entry (after following a link)
   bool host_system_tree = false;  // the host's /proc, /sys, /dev or /run
-  // The entry's name, looked up case-insensitively in its directory, finds
-  // this very entry (false when another spelling of the same name wins).
-  bool host_name_wins = true;
 };
 
 // The entry found last, and the state of the search.
@@ -59,6 +60,11 @@ std::uint16_t FindFirst(std::string_view spec, std::uint8_t attr_mask, FindRecor
 // pattern alone. Status 0, 2, 3 or 5 as for FindFirst.
 std::uint16_t FindFirstInHost(const std::string& host_dir, std::string_view pattern,
                               std::uint8_t attr_mask, FindRecord& record);
+// Every entry of a host directory (every attribute, each DOS name once, in no
+// particular order) for the tree walk, which reads each directory once and
+// needs neither time stamps nor sizes: those are left 0 and the read-only bit
+// clear. Status 0, 3 or 5 as for FindFirst (an empty directory is 0).
+std::uint16_t ListHostDirectory(const std::string& host_dir, std::vector<FoundEntry>& entries);
 // The next entry of the search. Status 0, or 18 when there is none.
 std::uint16_t FindNext(FindRecord& record);
 

@@ -51,6 +51,8 @@ void Renderer::Resize(int terminal_columns, int terminal_rows) {
 
 void Renderer::Invalidate() {
   clear_needed_ = true;
+  changed_ = true;
+  region_top_ = region_bottom_ = 0;
   showing_request_ = false;
   pending_.clear();
   row_ = col_ = 0;
@@ -69,26 +71,26 @@ void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
   bottom = std::min(bottom, rows);
   const int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) return;
-  pending_ += "\x1b[0m";  // the new rows come blank in the default colours
-  pen_known_ = false;
-  pending_ += "\x1b[";
-  AppendNumber(pending_, top);
-  pending_ += ';';
-  AppendNumber(pending_, bottom);
-  pending_ += 'r';
+  changed_ = true;
+  // The colours the new rows come in do not matter: the rows are unknown
+  // afterwards and drawn in full by the next frame.
+  if (region_top_ != top || region_bottom_ != bottom) {
+    pending_ += "\x1b[";
+    AppendNumber(pending_, top);
+    pending_ += ';';
+    AppendNumber(pending_, bottom);
+    pending_ += 'r';
+    region_top_ = top;
+    region_bottom_ = bottom;
+    row_ = col_ = 1;  // setting the region puts the cursor home
+  }
   if (up) {
-    CursorPosition(bottom, 1, pending_);
+    MoveTo(bottom, 1, pending_);
     pending_.append(static_cast<std::size_t>(lines), '\n');
   } else {
-    CursorPosition(top, 1, pending_);
+    MoveTo(top, 1, pending_);
     for (int i = 0; i < lines; ++i) pending_ += "\x1bM";
   }
-  // The region back to the whole terminal, spelt out: some emulators read a
-  // bare "CSI r" as "top 0, bottom unchanged".
-  pending_ += "\x1b[1;";
-  AppendNumber(pending_, term_rows_);
-  pending_ += 'r';
-  row_ = col_ = 0;
 
   const auto w = static_cast<std::size_t>(shadow_columns_);
   auto row_at = [&](int r) { return shadow_.begin() + static_cast<std::ptrdiff_t>((r - 1) * w); };
@@ -155,6 +157,12 @@ void Renderer::SetPen(const Pen& pen, std::string& out) {
 
 void Renderer::MoveTo(int row, int col, std::string& out) {
   if (row_ == row && col_ == col) return;
+  // While a scroll region is set, a line feed at its bottom scrolls it and
+  // relative moves stop at its margins (some emulators even pull a cursor
+  // outside the region onto them): they are used only within the region.
+  const bool whole = RegionIsWholeTerminal();
+  const bool inside = region_top_ > 0 && row_ >= region_top_ && row_ <= region_bottom_ &&
+                      row >= region_top_ && row <= region_bottom_;
   if (row_ == row && col_ > 0) {
     if (col == 1) {
       out += '\r';
@@ -163,9 +171,9 @@ void Renderer::MoveTo(int row, int col, std::string& out) {
     } else {
       Csi(col_ - col, 'D', out);
     }
-  } else if (row_ > 0 && row == row_ + 1 && col == 1) {
-    out += "\r\n";  // never at the bottom row, so it cannot scroll
-  } else if (row_ > 0 && col_ == col) {
+  } else if (row_ > 0 && row == row_ + 1 && col == 1 && (whole || inside) && row_ != region_bottom_) {
+    out += "\r\n";  // never at the region's bottom, so it cannot scroll
+  } else if (row_ > 0 && col_ == col && (whole || inside)) {
     Csi(row > row_ ? row - row_ : row_ - row, row > row_ ? 'B' : 'A', out);
   } else {
     CursorPosition(row, col, out);
@@ -182,13 +190,51 @@ void Renderer::AppendGlyph(std::uint8_t ch, std::string& out) const {
   }
 }
 
+int Renderer::EraseFrom(const std::uint8_t* cells, const FrameState& state, int row) const {
+  // Erasing reaches the terminal's right edge, which must be the screen's.
+  if (term_columns_ != state.columns) return 0;
+  const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(state.columns);
+  auto blank = [&](int c) {
+    const std::uint8_t ch = cells[(base + static_cast<std::size_t>(c - 1)) * 2];
+    return ch == ' ' || ch == 0;
+  };
+  const std::uint8_t attr = cells[(base + static_cast<std::size_t>(state.columns - 1)) * 2 + 1];
+  // The terminal erases in the background alone: no blinking, underline,
+  // reverse or bold may be asked of the erased cells.
+  bool invisible = false;
+  const Pen pen = PenFor(attr, state.blink, invisible);
+  if (pen.blink || pen.bold || pen.underline || pen.reverse) return 0;
+  int from = 0, changed = 0;
+  for (int c = state.columns; c >= 1 && blank(c) && cells[(base + static_cast<std::size_t>(c - 1)) * 2 + 1] == attr; --c) {
+    const std::size_t i = base + static_cast<std::size_t>(c - 1);
+    const std::uint32_t key = cells[i * 2] | (static_cast<std::uint32_t>(attr) << 8);
+    if (shadow_[i] != key) {
+      from = c;
+      ++changed;
+    }
+  }
+  // Three changed cells take at least three bytes, as many as the erase.
+  return changed >= 3 ? from : 0;
+}
+
 std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) {
+  const std::size_t count = static_cast<std::size_t>(state.columns) * static_cast<std::size_t>(state.rows);
+  if (!changed_ && state == last_state_ && last_cells_.size() == count * 2 &&
+      std::equal(last_cells_.begin(), last_cells_.end(), cells)) {
+    return {};
+  }
+  ++frames_built_;
+  changed_ = false;
+  last_state_ = state;
+  last_cells_.assign(cells, cells + count * 2);
+
   std::string out;
   if (!Fits(state)) {
     if (!showing_request_) {
       out = "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
       out += EnlargeRequest(state.columns, state.rows).substr(0, static_cast<std::size_t>(std::max(term_columns_ - 1, 0)));
       Invalidate();
+      changed_ = false;
       showing_request_ = true;
     }
     pending_.clear();
@@ -196,7 +242,6 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
     bell_ = false;
     return out;
   }
-  const std::size_t count = static_cast<std::size_t>(state.columns) * static_cast<std::size_t>(state.rows);
   if (shadow_.size() != count || shadow_columns_ != state.columns) {
     shadow_columns_ = state.columns;
     shadow_.assign(count, kUnknown);
@@ -204,6 +249,14 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
   }
   if (clear_needed_) {
     out += "\x1b[0m\x1b[?7l\x1b[2J";  // auto-wrap off: the last column never scrolls
+    if (!RegionIsWholeTerminal()) {
+      // Spelt out: some emulators read a bare "CSI r" as "top 0, bottom unchanged".
+      out += "\x1b[1;";
+      AppendNumber(out, term_rows_);
+      out += 'r';
+      region_top_ = 1;
+      region_bottom_ = term_rows_;
+    }
     std::fill(shadow_.begin(), shadow_.end(), kUnknown);
     row_ = col_ = 0;
     pen_known_ = false;
@@ -220,16 +273,27 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
     const std::uint32_t attr = cells[i * 2 + 1];
     return ch | (attr << 8) | ((state.blink && (attr & 0x80)) ? 0x10000u : 0u);
   };
+  auto hide_cursor = [&] {
+    if (cursor_shown_ != 0) {
+      out += "\x1b[?25l";  // no cursor flying about while drawing
+      cursor_shown_ = 0;
+    }
+  };
   bool invisible = false;
   for (int r = 1; r <= state.rows; ++r) {
+    const int erase_from = EraseFrom(cells, state, r);
     for (int c = 1; c <= state.columns; ++c) {
       const std::size_t i = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(state.columns) +
                             static_cast<std::size_t>(c - 1);
       const std::uint32_t key = key_of(i);
       if (shadow_[i] == key) continue;
-      if (cursor_shown_ != 0) {
-        out += "\x1b[?25l";  // no cursor flying about while drawing
-        cursor_shown_ = 0;
+      hide_cursor();
+      if (c == erase_from) {
+        MoveTo(r, c, out);
+        SetPen(PenFor(cells[i * 2 + 1], state.blink, invisible), out);
+        out += "\x1b[K";
+        for (int e = c; e <= state.columns; ++e) shadow_[i + static_cast<std::size_t>(e - c)] = key_of(i + static_cast<std::size_t>(e - c));
+        break;  // the cursor stays where the erase began
       }
       // A short gap of unchanged cells in the same colours is cheaper to
       // write again than to skip with a cursor move.

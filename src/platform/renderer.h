@@ -4,9 +4,14 @@
 // The renderer keeps a second copy of what the terminal shows. A frame sends
 // only the cells that differ from it: a cursor move only where the next
 // changed cell is not where the cursor stands, a colour change only where the
-// colour changes. A scroll of whole screen rows becomes the terminal's own
-// scroll (a scroll region, line feeds or reverse index), and the copy is
-// shifted to match, so only the new rows are sent afterwards.
+// colour changes. A row that ends in blanks of one colour ends with
+// erase-to-end-of-line where that is shorter (the terminal erases in the
+// current background; only for plain colours, and only when the terminal is
+// as wide as the screen). A scroll of whole screen rows becomes the terminal's
+// own scroll (a scroll region, line feeds or reverse index), and the copy is
+// shifted to match, so only the new rows are sent afterwards; the region stays
+// set for the next scroll, and cursor moves keep clear of its margins.
+// When neither the cells nor the frame state changed, no frame is built.
 //
 // It only produces bytes; the terminal backend writes them. Characters go
 // through the code page 437 table (UTF-8, or ASCII stand-ins), so no control
@@ -28,6 +33,7 @@ struct FrameState {
   int cursor_row = 1, cursor_col = 1;
   bool cursor_visible = false;
   bool blink = true;               // attribute bit 7 blinks; else bright background
+  bool operator==(const FrameState&) const = default;
 };
 
 // The frame state of the video state now: screen size, cursor, blink switch.
@@ -44,7 +50,14 @@ class Renderer {
   // cells. Called before the next Frame; lets the terminal do the same.
   void Scrolled(int top, int bottom, int lines, bool up);
   // The bell goes out with the next frame.
-  void Bell() { bell_ = true; }
+  void Bell() {
+    bell_ = true;
+    changed_ = true;
+  }
+  // The terminal shows the request to enlarge it instead of the screen.
+  bool ShowingRequest() const { return showing_request_; }
+  // Frames composed so far (a frame with nothing changed is not composed).
+  long FramesBuilt() const { return frames_built_; }
   // The bytes that make the terminal show cells (rows * columns * 2 bytes,
   // character then attribute). Empty when nothing changed.
   std::string Frame(const std::uint8_t* cells, const FrameState& state);
@@ -61,6 +74,10 @@ class Renderer {
   Pen PenFor(std::uint8_t attr, bool blink, bool& invisible) const;
   void SetPen(const Pen& pen, std::string& out);
   void MoveTo(int row, int col, std::string& out);
+  bool RegionIsWholeTerminal() const { return region_top_ == 1 && region_bottom_ == term_rows_; }
+  // Where the row's last changed cells are blanks of one plain colour up to
+  // the end of the row, the first column to erase from; else 0.
+  int EraseFrom(const std::uint8_t* cells, const FrameState& state, int row) const;
   void AppendGlyph(std::uint8_t ch, std::string& out) const;
 
   RenderOptions options_;
@@ -75,6 +92,12 @@ class Renderer {
   bool pen_known_ = false;
   Pen pen_;
   int cursor_shown_ = -1;              // terminal cursor visibility, -1 unknown
+  int region_top_ = 0, region_bottom_ = 0;  // the terminal's scroll region, 0 when unknown
+  // What the last frame was built from.
+  std::vector<std::uint8_t> last_cells_;
+  FrameState last_state_;
+  bool changed_ = true;                // something besides the cells calls for a frame
+  long frames_built_ = 0;
 };
 
 // The one-line request shown while the terminal is too small.

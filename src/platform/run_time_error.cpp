@@ -73,12 +73,17 @@ bool Intercept(const RunTimeError& error) {
   Terminate();
 }
 
-// The raising entries resume by returning to their caller.
-void RaiseAt(std::uint16_t code, std::uintptr_t pc) {
-  const RunTimeError error{code, ErrorAddressOf(pc), false, false};
-  if (!Intercept(error)) EndWith(error);
+void Resumed() {
   g_exit_code = 0;
   g_has_address = false;
+}
+
+// The raising entries resume by returning to their caller.
+void RaiseAt(std::uint16_t code, std::uintptr_t pc) {
+  const ErrorAddress at = ErrorAddressOf(pc);
+  const RunTimeError error{code, at, false, false, true, at};
+  if (!Intercept(error)) EndWith(error);
+  Resumed();
 }
 
 std::uintptr_t ProgramCounter(void* context, void* fallback) {
@@ -90,6 +95,19 @@ std::uintptr_t ProgramCounter(void* context, void* fallback) {
   if (context) return static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EIP]);
 #endif
   return reinterpret_cast<std::uintptr_t>(fallback);
+}
+
+// Where the trapped program goes on when the handler returns; false where
+// this platform cannot move it.
+bool SetProgramCounter(void* context, std::uintptr_t pc) {
+#if defined(__x86_64__)
+  static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP] = static_cast<greg_t>(pc);
+  return true;
+#else
+  (void)context;
+  (void)pc;
+  return false;
+#endif
 }
 
 void DivideTrap(int, siginfo_t* info, void* context) {
@@ -112,11 +130,19 @@ void DivideTrap(int, siginfo_t* info, void* context) {
       code = kErrorInvalidFloat;
       break;
   }
-  // A trap cannot resume: the failing instruction would run again, so the
-  // interceptor's answer does not matter.
-  const RunTimeError error{code, ErrorAddressOf(ProgramCounter(context, info->si_addr)), true,
-                           coprocessor};
-  Intercept(error);
+  const std::uintptr_t pc = ProgramCounter(context, info->si_addr);
+#if defined(__x86_64__)
+  const int step = coprocessor ? 0 : StepOverLength(reinterpret_cast<const std::uint8_t*>(pc));
+#else
+  const int step = 0;
+#endif
+  // An instruction that cannot be stepped over would only trap again.
+  const RunTimeError error{code,    ErrorAddressOf(pc), true, coprocessor, step > 0,
+                           ErrorAddressOf(pc + static_cast<std::uintptr_t>(step))};
+  if (Intercept(error) && step > 0 && SetProgramCounter(context, pc + static_cast<std::uintptr_t>(step))) {
+    Resumed();
+    return;
+  }
   EndWith(error);
 }
 
@@ -200,6 +226,34 @@ __attribute__((noinline)) void IoCheck(std::uint16_t status) {
   if (status == 0) return;
   g_io_result = status;
   RaiseAt(status, reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)));
+}
+
+int StepOverLength(const std::uint8_t* code) {
+  int n = 0;
+  // Legacy prefixes: operand and address size, segments, lock and repeats.
+  for (; n < 14; ++n) {
+    const std::uint8_t b = code[n];
+    const bool prefix = b == 0x66 || b == 0x67 || b == 0xF0 || b == 0xF2 || b == 0xF3 ||
+                        b == 0x2E || b == 0x36 || b == 0x3E || b == 0x26 || b == 0x64 || b == 0x65;
+    if (!prefix) break;
+  }
+  if ((code[n] & 0xF0) == 0x40) ++n;  // REX
+  if (code[n] != 0xF7) return 0;
+  const std::uint8_t modrm = code[n + 1];
+  const int mod = modrm >> 6;
+  const int rm = modrm & 7;
+  int length = n + 2;
+  if (mod == 3) return length;
+  if (rm == 4) {  // a SIB byte follows; base 5 without displacement means disp32
+    const int base = code[n + 2] & 7;
+    ++length;
+    if (mod == 0 && base == 5) length += 4;
+  } else if (mod == 0 && rm == 5) {
+    length += 4;  // RIP-relative disp32
+  }
+  if (mod == 1) length += 1;
+  if (mod == 2) length += 4;
+  return length <= 15 ? length : 0;
 }
 
 void SetTerminationInterceptor(TerminationInterceptor interceptor) { g_interceptor = interceptor; }

@@ -11,13 +11,16 @@
 // - the pending input/output status, which IoResult fetches and clears.
 //
 // An error goes to the interceptor first, when one is set. It answers true
-// to resume: for an error the program raised through RunError or IoCheck the
-// call then returns to its caller, which goes on after the failed check. A
-// trap (a division by zero) cannot be resumed: the interrupted instruction is
-// not stepped over, so such an error always ends the program. Without an
-// interceptor, or when it answers false, the program ends through Terminate
-// (exit_chain.h): the exit chain runs, the terminal is restored, standard error
-// gets "Runtime error N at SSSS:OOOO" and the exit code is N (modulo 256).
+// to resume. For an error the program raised through RunError or IoCheck the
+// call then returns to its caller, which goes on after the failed check. After
+// a division trap the program goes on after the division instruction, with
+// the registers as the trap left them; this is offered only where the
+// instruction can be stepped over (a division of the F7 group on x86-64; not
+// a byte division, not a floating-point trap): otherwise a request to resume
+// ends the program. Without an interceptor, or when it answers false, the
+// program ends through Terminate (exit_chain.h): the exit chain runs, the
+// terminal is restored, standard error gets "Runtime error N at SSSS:OOOO"
+// and the exit code is N (modulo 256).
 //
 // Traps (InstallRunTimeTraps): SIGFPE is error 200 for an integer division
 // by zero or overflow; a floating-point trap is 200 (division), 205
@@ -75,8 +78,10 @@ void IoCheck(std::uint16_t status);
 struct RunTimeError {
   std::uint16_t code = 0;
   ErrorAddress address;
-  bool trap = false;         // raised by a processor trap: cannot be resumed
-  bool coprocessor = false;  // a floating-point unit trap
+  bool trap = false;          // raised by a processor trap
+  bool coprocessor = false;   // a floating-point unit trap
+  bool can_resume = true;     // false: a trap whose instruction cannot be stepped over
+  ErrorAddress resume_address;  // where the program goes on: after the call or the instruction
 };
 // Answers true to resume, false to let termination go on. It may change the
 // exit code and the error address, or end the program itself (Halt).
@@ -84,6 +89,12 @@ using TerminationInterceptor = bool (*)(const RunTimeError& error);
 // nullptr: every error ends in the run-time library's own way.
 void SetTerminationInterceptor(TerminationInterceptor interceptor);
 TerminationInterceptor CurrentTerminationInterceptor();
+
+// The length of the x86-64 instruction at code when it is one of the F7
+// group (a 16-, 32- or 64-bit multiply or divide, with its prefixes, ModRM,
+// SIB and displacement), so that a division trap can be stepped over; 0 for
+// anything else (a byte division F6 included). Reads at most 15 bytes.
+int StepOverLength(const std::uint8_t* code);
 
 // Installs the SIGFPE, SIGSEGV and SIGBUS handlers (SIGSEGV and SIGBUS on an
 // alternate stack, so a stack overflow still ends as error 216). The terminal

@@ -19,6 +19,8 @@ namespace {
 // bring one: the program waits for a key that no script will send.
 constexpr long kStarvedIdleSlices = 1000000;
 
+int g_key_wait_timeout = -1;
+
 class HeadlessBackend final : public ScreenBackend {
  public:
   void Configure(const HeadlessOptions& options) { options_ = options; }
@@ -41,6 +43,10 @@ class HeadlessBackend final : public ScreenBackend {
     } else if (!hook_ && ++starved_ >= kStarvedIdleSlices) {
       Starved();
     }
+  }
+  void IdleUntilKey(int timeout_ms) override {
+    g_key_wait_timeout = timeout_ms;
+    Idle();
   }
   void PollInput(bool wait) override {
     if (!wait || KeysQueued() > 0) return;
@@ -130,5 +136,7 @@ bool TerminalActive() { return detail::g_backend != &detail::g_headless; }
 std::uint64_t DelayedMilliseconds() { return detail::g_delayed_ms; }
 
 void SetIdleHook(IdleHook hook) { detail::g_headless.hook_ = hook; }
+
+int LastKeyWaitTimeout() { return detail::g_key_wait_timeout; }
 
 }  // namespace zamp::platform

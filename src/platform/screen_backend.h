@@ -50,4 +50,8 @@ std::uint64_t DelayedMilliseconds();
 using IdleHook = void (*)();
 void SetIdleHook(IdleHook hook);
 
+// Headless: the time limit of the last idle pass of a key wait (IdleUntilKey),
+// -1 when it had nothing due. On a terminal that is how long it sleeps.
+int LastKeyWaitTimeout();
+
 }  // namespace zamp::platform

@@ -17,6 +17,9 @@ class ScreenBackend {
   virtual void Sleep(std::uint32_t ms) = 0;
   // One IdleSlice, after the flush.
   virtual void Idle() = 0;
+  // A pass of a key wait with nothing else due for timeout_ms (-1: nothing at
+  // all), after the flush: returns once a key is queued or the time is up.
+  virtual void IdleUntilKey(int timeout_ms) = 0;
   // Moves terminal input into the type-ahead buffer. With wait, blocks until
   // at least one key is queued.
   virtual void PollInput(bool wait) = 0;

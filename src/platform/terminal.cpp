@@ -69,6 +69,12 @@ void EnterRaw() {
   g_raw = 1;
 }
 
+// A signal that ends the program (INT, TERM, HUP, QUIT, PIPE from outside,
+// and a crash while nothing else has taken SEGV, BUS, FPE): the terminal is put
+// back, then the signal's own action ends the process, so the parent sees
+// which signal it was (a shell reports 128 + the signal number). The run-time
+// library's exit codes belong to the program's own ends (Halt, run-time
+// errors, Ctrl-Break); a hang-up or a kill is none of them.
 void FatalSignal(int sig) {
   RestoreTerminalNow();
   signal(sig, SIG_DFL);
@@ -101,15 +107,28 @@ void ContinueSignal(int) {
 
 void ResizeSignal(int) { Wake('w'); }
 
-void Install(int sig, void (*handler)(int), int flags) {
+bool g_installed[NSIG] = {};
+
+// A signal that was ignored when the program started (nohup, trap '' HUP INT)
+// stays ignored: the user asked for that, and the program keeps running
+// through it. Only where the signal would have done something is a handler
+// put in its place.
+void Install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
+  g_installed[sig] = false;
+  if (sigaction(sig, nullptr, &g_old_actions[sig]) != 0) return;
+  const bool ignored = (g_old_actions[sig].sa_flags & SA_SIGINFO) == 0 && g_old_actions[sig].sa_handler == SIG_IGN;
+  if (keep_ignored && ignored) return;
   struct sigaction action{};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(sig, &action, &g_old_actions[sig]);
+  g_installed[sig] = sigaction(sig, &action, nullptr) == 0;
 }
 
-void Uninstall(int sig) { sigaction(sig, &g_old_actions[sig], nullptr); }
+void Uninstall(int sig) {
+  if (g_installed[sig]) sigaction(sig, &g_old_actions[sig], nullptr);
+  g_installed[sig] = false;
+}
 
 bool Utf8Locale() {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -169,10 +188,11 @@ class TerminalBackend final : public ScreenBackend {
     renderer_.SetOptions({utf8_, colour_});
     ReadSize();
 
-    for (int sig : kFatalSignals) Install(sig, FatalSignal, 0);
-    Install(SIGTSTP, StopSignal, SA_RESTART);
-    Install(SIGCONT, ContinueSignal, SA_RESTART);
-    Install(SIGWINCH, ResizeSignal, SA_RESTART);
+    for (int sig : kFatalSignals) Install(sig, FatalSignal, 0, true);
+    Install(SIGTSTP, StopSignal, SA_RESTART, true);
+    // These two only wake the loop; they are wanted even when ignored.
+    Install(SIGCONT, ContinueSignal, SA_RESTART, false);
+    Install(SIGWINCH, ResizeSignal, SA_RESTART, false);
     EnterRaw();
     return true;
   }
@@ -221,6 +241,19 @@ class TerminalBackend final : public ScreenBackend {
 
   void Idle() override { Wait(kIdleMs, false); }
 
+  // Nothing but a key is awaited: poll sleeps until terminal input, a signal,
+  // a resize or the timeout, so a wait with nothing due takes no wake-ups.
+  void IdleUntilKey(int timeout_ms) override {
+    if (g_fd < 0) return;
+    const int before = KeysQueued();
+    const long deadline = timeout_ms < 0 ? -1 : NowMs() + timeout_ms;
+    while (KeysQueued() == before) {
+      const long left = deadline < 0 ? -1 : deadline - NowMs();
+      if (deadline >= 0 && left <= 0) return;
+      Wait(static_cast<int>(left), true);
+    }
+  }
+
   // A look at the keyboard is where the program pauses between drawing
   // steps (the merge checks for Esc once per snippet), so what it drew is
   // brought to the terminal first.
@@ -265,6 +298,25 @@ class TerminalBackend final : public ScreenBackend {
     if (any) ReadSize();
   }
 
+  // Queues decoded keys; true when any was queued. While the screen is hidden
+  // behind the request to enlarge the terminal, typed keys are thrown away
+  // with the bell, so that nothing acts where the user cannot see it. Ctrl-C
+  // with break checking on still ends the program.
+  bool Deliver(const std::vector<std::uint16_t>& keys) {
+    if (keys.empty()) return false;
+    if (renderer_.ShowingRequest()) {
+      for (std::uint16_t k : keys) {
+        if (k == kKeyCtrlC && BreakCheck) QueueKey(k);
+      }
+      renderer_.Bell();
+      Flush();
+      return false;
+    }
+    const int before = KeysQueued();
+    for (std::uint16_t k : keys) QueueKey(k);
+    return KeysQueued() != before;
+  }
+
   // Waits up to timeout_ms (-1: no limit) for terminal input or a wake-up,
   // decodes what came and settles a pending Esc whose time is up. With
   // until_key it returns only once a key was queued.
@@ -279,8 +331,7 @@ class TerminalBackend final : public ScreenBackend {
         if (left <= 0) {
           std::vector<std::uint16_t> keys;
           decoder_.Expire(keys);
-          for (std::uint16_t k : keys) QueueKey(k);
-          if (!keys.empty() || !until_key) return;
+          if (Deliver(keys) || !until_key) return;
           continue;
         }
         if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
@@ -301,8 +352,7 @@ class TerminalBackend final : public ScreenBackend {
           last_byte_ms_ = NowMs();
           std::vector<std::uint16_t> keys;
           decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), keys);
-          for (std::uint16_t k : keys) QueueKey(k);
-          if (!keys.empty() || !until_key) return;
+          if (Deliver(keys) || !until_key) return;
         }
       }
       if (decoder_.Pending() && (deadline < 0 || NowMs() < deadline)) continue;  // settle the Esc first

@@ -18,6 +18,9 @@ constexpr std::uint32_t TicksFromMilliseconds(std::uint64_t ms) {
   return static_cast<std::uint32_t>((ms % 86400000) * kTicksPerDay / 86400000);
 }
 
+// The time ticks take, in whole milliseconds rounded up.
+constexpr std::uint64_t MillisecondsFromTicks(std::uint64_t ticks) { return (ticks * 92000 + 1674) / 1675; }
+
 // Tests may pin the counter; nullptr restores the host clock.
 using TickSource = std::uint32_t (*)();
 void SetTickSource(TickSource source);

@@ -260,6 +260,11 @@ void IdleSlice() {
   detail::Backend().Idle();
 }
 
+void IdleUntilKey(int timeout_ms) {
+  detail::Backend().Flush();
+  detail::Backend().IdleUntilKey(timeout_ms);
+}
+
 void FlushScreen() { detail::Backend().Flush(); }
 
 }  // namespace zamp::platform

@@ -128,6 +128,11 @@ void Delay(std::uint32_t ms);
 // One pass of a key-waiting loop: flushes the screen and sleeps until terminal
 // input arrives or about one timer tick (55 ms) has passed.
 void IdleSlice();
+// A pass of a loop that waits for a key and has nothing else to do for
+// timeout_ms milliseconds (-1: nothing at all): flushes the screen and sleeps
+// until a key has been queued or the time is up. No wake-ups while nothing
+// comes (a resize or a continue after a stop repaints on the way).
+void IdleUntilKey(int timeout_ms);
 // Brings the terminal up to date with the cells (the end of a drawing step).
 // Does nothing in the headless mode.
 void FlushScreen();

@@ -35,7 +35,7 @@ bool DisplayIsMonochrome();
 // set, and gives the package list the current SortOrder as its sort key.
 void ApplyColourSet(const ColourSet& set);
 
-// Colour n (1 to 9) of the current set.
+// Colour n (1 to 9) of the current set; colour 1 for any other n.
 std::uint8_t Colour(int n);
 
 }  // namespace zamp::settings

@@ -82,15 +82,7 @@ void ForEachLine(platform::FileHandle file, LineFn&& take) {
   if (pending) take(line);
 }
 
-}  // namespace
-
-void LocateSettingsFile(bool show_search) {
-  if (util::IsPlainFile(Settings.IniPath)) return;
-  if (show_search) ui::WriteAt(platform::ScreenRows, 1, kSearchingAttr, kSearchingText);
-  const std::string program = util::LocateFile(kBrowserProgram);
-  Settings.IniPath = platform::ExpandPath(util::JoinPath(util::DirPart(program), kIniName));
-}
-
+// One line of the file, as the key table says.
 void ApplySettingLine(std::string_view line) {
   std::string key;
   std::string value;
@@ -124,6 +116,15 @@ void ApplySettingLine(std::string_view line) {
     if (IsYes(value)) s.ShowStats = true;
   }
   // USEPKUNZIP and every other key: no effect.
+}
+
+}  // namespace
+
+void LocateSettingsFile(bool show_search) {
+  if (util::IsPlainFile(Settings.IniPath)) return;
+  if (show_search) ui::WriteAt(platform::ScreenRows, 1, kSearchingAttr, kSearchingText);
+  const std::string program = util::LocateFile(kBrowserProgram);
+  Settings.IniPath = platform::ExpandPath(util::JoinPath(util::DirPart(program), kIniName));
 }
 
 void LoadSettings() {

@@ -46,7 +46,4 @@ void LoadSettings();
 // is passed over silently.
 void SaveSettings();
 
-// One line of the file, as LoadSettings applies it.
-void ApplySettingLine(std::string_view line);
-
 }  // namespace zamp::settings

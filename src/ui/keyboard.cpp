@@ -1,5 +1,6 @@
 #include "ui/keyboard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -75,6 +76,27 @@ bool KeyWaiting() { return platform::BiosKeyWaiting(); }
 
 bool TryGetKey(KeyWord& word) { return platform::BiosTryReadKey(word); }
 
+namespace {
+
+// Milliseconds until the reminder beep is next due (both conditions of the
+// wait hold), at least 1; 1 also once it is due.
+int MillisecondsToReminder(std::uint32_t start, std::uint32_t last_beep, std::uint32_t now) {
+  const std::uint32_t after_start = ReminderTicks + 1;  // "more than ReminderTicks past the start"
+  const std::uint32_t after_beep = kReminderRepeatTicks + 1;
+  const std::uint32_t since_start = TicksSince(start, now);
+  const std::uint32_t since_beep = TicksSince(last_beep, now);
+  const std::uint32_t wait_start = since_start >= after_start ? 0 : after_start - since_start;
+  const std::uint32_t wait_beep = since_beep >= after_beep ? 0 : after_beep - since_beep;
+  const std::uint64_t ms = platform::MillisecondsFromTicks(std::max(wait_start, wait_beep)) + 1;
+  return static_cast<int>(std::min<std::uint64_t>(ms, 24u * 3600 * 1000));
+}
+
+}  // namespace
+
+// The wait sleeps in the platform layer until a key comes or until the
+// reminder beep is due; nothing else can change while it waits (the shift and
+// lock states of a terminal always read as off), so with the beep off it never
+// wakes up by itself.
 KeyWord WaitForKey() {
   const ToggleStates start_states = ReadToggles();
   const std::uint32_t start = platform::TickCount();
@@ -82,6 +104,7 @@ KeyWord WaitForKey() {
   for (;;) {
     KeyWord word = 0;
     if (TryGetKey(word)) return word;
+    int wait_ms = -1;
     if (ReminderBeep) {
       const std::uint32_t now = platform::TickCount();
       if (TicksSince(last_beep, now) > kReminderRepeatTicks &&
@@ -89,10 +112,11 @@ KeyWord WaitForKey() {
         ReminderSound();
         last_beep = now;
       }
+      wait_ms = MillisecondsToReminder(start, last_beep, platform::TickCount());
     }
     KeyWord report = 0;
     if (ReportToggles && ToggleReport(start_states, report)) return report;
-    platform::IdleSlice();
+    platform::IdleUntilKey(wait_ms);
   }
 }
 
@@ -100,7 +124,7 @@ KeyWord WaitForKeyPlain() {
   for (;;) {
     KeyWord word = 0;
     if (TryGetKey(word)) return word;
-    platform::IdleSlice();
+    platform::IdleUntilKey(-1);
   }
 }
 

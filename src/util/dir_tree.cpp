@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "util/file_checks.h"
@@ -24,7 +25,7 @@ std::string SlotText(const ItemNode& node) {
   return std::string(reinterpret_cast<const char*>(node.Data + 1), node.Data[0]);
 }
 
-// Whether the walk goes into a directory entry found below `dir`.
+// Whether the walk goes into a directory entry.
 bool WalkInto(const platform::FoundEntry& entry, const DirectoryTree& walker) {
   if ((entry.attr & platform::kAttrDirectory) == 0) return false;
   if (entry.name.empty() || entry.name[0] == '.') return false;
@@ -33,68 +34,56 @@ bool WalkInto(const platform::FoundEntry& entry, const DirectoryTree& walker) {
   return !walker.has_device || entry.host_device == walker.device;
 }
 
-// The path of a directory entry found below `base` when the walk goes into
-// it, else empty.
-std::string ChildToWalk(const platform::FindRecord& rec, const std::string& base,
-                        const DirectoryTree& walker) {
-  if (!WalkInto(rec, walker)) return {};
-  std::string child = base;
-  child += rec.name;
-  child += '\\';
-  // A path that does not fit a path string could only be cut into the name
-  // of another directory: such a directory is left out with all below it.
-  if (child.size() > kMaxPath) return {};
-  return child;
-}
-
 // Whether a name can be added to an expanded path as it stands: a name
 // holding a path delimiter would be read as several names.
 bool PlainName(std::string_view name) {
   return name.find('\\') == std::string_view::npos && name.find('/') == std::string_view::npos;
 }
 
-// Collects every directory below `base` (ending in "\\"), each listing
-// looking its path up anew name by name.
-void ScanByName(const std::string& base, DirectoryTree& walker, std::uint16_t& count) {
-  platform::FindRecord rec;
-  std::uint16_t rc = platform::FindFirst(base + "*.*", platform::kAttrDirectory, rec);
-  for (; rc == platform::kDosOk; rc = platform::FindNext(rec)) {
-    const std::string child = ChildToWalk(rec, base, walker);
-    if (child.empty()) continue;
-    ScanByName(child, walker, count);
-    InsertPath(platform::ExpandPath(child), walker);
-    ++count;
-  }
+// Notes `dos` as a directory holding a match when it comes before the one
+// noted so far (the walk hands directories out in byte order of their paths).
+void NoteMatch(const std::string& dos, DirectoryTree& walker) {
+  if (walker.first_match.empty() || dos < walker.first_match) walker.first_match = dos;
 }
 
-// Collects every directory below `given` (the path as the caller spelled it,
-// ending in "\\", whose length decides what fits), known as `dos` in its
-// expanded form (cut to a path string, as the list keeps it) and as `host` on
-// the host. Each directory is read once, and a child's host path is its
-// parent's and its own name, so no path is looked up name by name again. A
-// child whose name finds another of several differently cased spellings, or
-// whose name is not plain, is looked up by its path as before.
-void ScanHost(const std::string& given, const std::string& dos, const std::string& host,
-              DirectoryTree& walker, std::uint16_t& count) {
-  platform::FindRecord rec;
-  std::uint16_t rc = platform::FindFirstInHost(host, "*.*", platform::kAttrDirectory, rec);
-  const std::string host_prefix = host == "/" ? "" : host;
-  for (; rc == platform::kDosOk; rc = platform::FindNext(rec)) {
-    const std::string child = ChildToWalk(rec, given, walker);
-    if (child.empty()) continue;
-    if (!PlainName(rec.name)) {
-      ScanByName(child, walker, count);
-      InsertPath(platform::ExpandPath(child), walker);
-      ++count;
-      continue;
+// Collects every directory below the directory whose expanded path is `dos`
+// (ending in "\\") and whose host path is `host`. Each directory is read
+// once; a child's host path is its parent's and its own host name, so no path
+// is looked up name by name again (the listing reports the host name that the
+// lookup of the DOS name resolves to). Children go in the order of their paths
+// (name and "\\"), so the sorted list grows at its end. A child whose name is
+// not plain is looked up by its path.
+void ScanHost(const std::string& dos, const std::string& host, DirectoryTree& walker,
+              std::uint16_t& count) {
+  std::vector<platform::FoundEntry> entries;
+  if (platform::ListHostDirectory(host, entries) != platform::kDosOk) return;
+  bool look = !walker.look_for.empty() && dos.size() + walker.look_for.size() <= kMaxPath;
+  std::vector<const platform::FoundEntry*> children;
+  for (const platform::FoundEntry& entry : entries) {
+    if (look && platform::WildcardMatches(walker.look_for, entry.name)) {
+      NoteMatch(dos, walker);
+      look = false;
     }
+    // A path that does not fit a path string could only be cut into the name
+    // of another directory: such a directory is left out with all below it.
+    if (WalkInto(entry, walker) && dos.size() + entry.name.size() + 1 <= kMaxPath) {
+      children.push_back(&entry);
+    }
+  }
+  std::sort(children.begin(), children.end(),
+            [](const platform::FoundEntry* a, const platform::FoundEntry* b) {
+              return (a->name + '\\') < (b->name + '\\');
+            });
+  const std::string host_prefix = host == "/" ? "" : host;
+  for (const platform::FoundEntry* child : children) {
     std::string child_dos = dos;
-    child_dos += rec.name;
+    child_dos += child->name;
     child_dos += '\\';
-    if (rec.host_name_wins) {
-      ScanHost(child, child_dos, host_prefix + "/" + rec.host_name, walker, count);
-    } else if (std::string child_host; platform::HostPathOf(child, child_host) == platform::kDosOk) {
-      ScanHost(child, child_dos, child_host, walker, count);
+    if (PlainName(child->name)) {
+      ScanHost(child_dos, host_prefix + "/" + child->host_name, walker, count);
+    } else if (std::string child_host;
+               platform::HostPathOf(child_dos, child_host) == platform::kDosOk) {
+      ScanHost(platform::ExpandPath(child_dos), child_host, walker, count);
     }
     InsertPath(child_dos, walker);
     ++count;
@@ -106,6 +95,7 @@ void ScanHost(const std::string& given, const std::string& dos, const std::strin
 void TreeReset(DirectoryTree& walker) {
   if (walker.active != 0 || walker.list.Count != 0) ListClear(walker.list);
   walker.active = 0;
+  walker.first_match.clear();
   walker.current = platform::ExpandPath("\\.");
   ListInit(walker.list, kTreeSlotSize, kKeyString);
 }
@@ -119,7 +109,7 @@ void TreeScan(std::string_view dir, DirectoryTree& walker, std::uint16_t& count)
   }
   std::string host;
   if (const std::uint16_t rc = platform::HostPathOf(base, host); rc != platform::kDosOk) return;
-  ScanHost(base, platform::ExpandPath(base), host, walker, count);
+  ScanHost(platform::ExpandPath(base), host, walker, count);
 }
 
 void TreeFirst(DirectoryTree& walker) {

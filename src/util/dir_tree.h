@@ -12,6 +12,8 @@
 // /sys, /dev and /run, and does not follow symbolic links to directories (no
 // loops). Directories whose names start with "." or contain "$$FM$$" are
 // skipped, and so are directories whose path would not fit in 79 characters.
+// Each directory is read once: the entries that lead further and the
+// entries that match `look_for` come from the same listing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,10 +31,17 @@ struct DirectoryTree {
   // The file system the walk stays on (set when a scan starts).
   bool has_device = false;
   std::uint64_t device = 0;
+  // A name or mask without a directory part to look for while the scan reads
+  // each directory (empty: nothing is looked for), and the first collected
+  // directory, in the walk's order, holding an entry that matches it, as the
+  // search with every attribute finds entries (empty when none does). Only
+  // directories whose path and the name fit in 79 characters count.
+  std::string look_for;
+  std::string first_match;
 };
 
-// Ends any walk in progress (its list is freed) and sets the current
-// directory to the root of the current drive.
+// Ends any walk in progress (its list is freed), forgets the first match and
+// sets the current directory to the root of the current drive.
 void TreeReset(DirectoryTree& walker);
 // Collects `dir` (on the first call, count 0) and every directory below it
 // into the walker's list; count grows by one per directory found.

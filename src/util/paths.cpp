@@ -127,12 +127,16 @@ std::string DirectoryOfSpecNoSlash(std::string_view spec) {
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
+  return Cut(JoinPathUncut(dir, name), kMaxPath);
+}
+
+std::string JoinPathUncut(std::string_view dir, std::string_view name) {
   std::string d = StripBoth(DirectoryOfSpec(dir));
   std::string n = StripBoth(Cut(name, kMaxPath));
   if (n.find_first_of(".:") != std::string::npos) n = NameExtPart(n);
   if (!d.empty() && IsSlash(d.back())) d.pop_back();
   if (!n.empty() && IsSlash(n.front())) n.erase(0, 1);
-  return platform::ExpandPath(d + "\\" + n);
+  return platform::ExpandPathUncut(d + "\\" + n);
 }
 
 std::string DirPart(std::string_view path) { return platform::SplitPath(Cut(path, kMaxPath)).dir; }

@@ -48,6 +48,9 @@ std::string DirectoryOfSpecNoSlash(std::string_view spec);
 // drive or directory part of a name with "." or ":" is dropped); the root of
 // the current drive when dir designates none. Cut to 79.
 std::string JoinPath(std::string_view dir, std::string_view name);
+// JoinPath without the cut of its result, for callers that must leave a path
+// alone when it does not fit in 79 characters.
+std::string JoinPathUncut(std::string_view dir, std::string_view name);
 // The directory part (with its delimiter), the name, and name + extension of
 // a path, as the operating system splits it (long names kept).
 std::string DirPart(std::string_view path);

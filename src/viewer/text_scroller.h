@@ -11,6 +11,7 @@
 //
 // Coordinates are absolute screen positions (column, row), counted from 1.
 // Lines count from 1; columns of a line count from 1.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>

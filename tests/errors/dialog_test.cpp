@@ -164,6 +164,8 @@ TEST_F(ErrorDialogTest, CodeZeroTakesThePendingCodeFromTheExitCode) {
 TEST_F(ErrorDialogTest, LongTextsAreCutSoTheWindowFitsTheScreen) {
   const std::string source(79, 'S');
   const std::string advice(79, 'A');
+  FillWithPattern();
+  const std::string below = ScreenCells();
   for (const std::uint16_t code : {10020, 10323, 300}) {
     int left = 0, right = 0;
     Snapshot s;
@@ -175,10 +177,12 @@ TEST_F(ErrorDialogTest, LongTextsAreCutSoTheWindowFitsTheScreen) {
       RunErrorDialog(ErrorRecord{source, advice, true, code});
       s = keys.snapshots().at(0);
     }
-    EXPECT_GE(left, 1) << code;
-    EXPECT_LE(right + 2, 80) << code << ": the shadow stays on the screen too";
-    EXPECT_EQ(s.Text(12, left + 23, 53), std::string(53, 'S'));
-    EXPECT_NE(s.Text(12, left + 23 + 53, 1), "S") << "the source is cut to 53 characters";
+    EXPECT_GE(left - 2, 1) << code << ": the shadow on the left stays on the screen too";
+    EXPECT_LE(right, 80) << code;
+    EXPECT_EQ(s.Text(12, left + 23, 49), std::string(49, 'S'));
+    EXPECT_NE(s.Text(12, left + 23 + 49, 1), "S") << "the source is cut to 49 characters";
+    EXPECT_EQ(s.Text(16, left + 23, 49), std::string(49, 'A'));
+    EXPECT_EQ(ScreenCells(), below) << code << ": every cell the dialog covered is back";
   }
 }
 

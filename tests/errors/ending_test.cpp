@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "run_time_traps.h"
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
 #include "errors/interception.h"
@@ -23,6 +24,8 @@
 
 namespace zamp::errors {
 namespace {
+
+using zamp::testing::Divide;
 
 void Say(const std::string& text) { (void)!::write(STDERR_FILENO, text.data(), text.size()); }
 void ExitA() { Say("A"); }
@@ -68,7 +71,7 @@ TEST(ErrorEndingDeathTest, DivisionByZeroShowsTheDialogThenEndsWithZero) {
   EXPECT_EXIT(
       {
         StartProgram();
-        std::printf("%d", 7 / g_zero);
+        std::printf("%d", Divide(7, g_zero));
       },
       ::testing::ExitedWithCode(0),
       "^\\[Catastrophic Error\\|Division by zero\\]CBA$");

@@ -3,9 +3,12 @@
 //
 //   error_probe MODE CHAIN_FILE
 //
-// It starts the terminal and the modules the error dialog needs in start-up
-// order, inserts three exit procedures that append "A", "B" and "C" to
-// CHAIN_FILE, shows "error_probe MODE" and then ends by MODE:
+// It inserts an exit procedure that appends "Z" to CHAIN_FILE, and "+" while
+// the terminal is still active when it runs (the chain runs before the
+// terminal's restore, even for procedures inserted before the terminal
+// started). Then it starts the terminal and the modules the error dialog
+// needs in start-up order, inserts three exit procedures that append "A",
+// "B" and "C", shows "error_probe MODE" and then ends by MODE:
 //   divide  an integer division by zero (the dialog, then exit code 0)
 //   heap    run-time error 203 (never intercepted)
 //   crash   a store through a null pointer (error 216)
@@ -29,16 +32,22 @@
 #include "ui/speaker.h"
 #include "ui/window_stack.h"
 
+#include "run_time_traps.h"
+
 namespace {
 
+using zamp::testing::Divide;
+
 int g_chain_fd = -1;
-void Mark(const char* letter) { (void)!::write(g_chain_fd, letter, 1); }
+void Mark(const char* text) { (void)!::write(g_chain_fd, text, std::strlen(text)); }
 void ExitA() { Mark("A"); }
 void ExitB() { Mark("B"); }
 void ExitC() { Mark("C"); }
+void ExitZ() { Mark(zamp::platform::TerminalActive() ? "Z+" : "Z-"); }
 
 volatile int g_zero = 0;
 int* volatile g_nowhere = nullptr;
+__attribute__((noinline, no_sanitize("undefined"))) void StoreNowhere() { *g_nowhere = 1; }
 
 }  // namespace
 
@@ -53,6 +62,7 @@ int main(int argc, char** argv) {
   if (g_chain_fd < 0) return 2;
 
   platform::InstallRunTimeTraps();
+  platform::InsertExitProcedure(ExitZ);
   if (!platform::StartTerminal()) return 1;
   ui::CalibrateDelay();
   ui::StartScreenWriter();
@@ -68,11 +78,11 @@ int main(int argc, char** argv) {
   ui::WriteAt(1, 1, 0x1F, "error_probe " + mode);
   platform::Delay(0);  // shows it
   if (mode == "divide") {
-    std::printf("%d", 7 / g_zero);
+    std::printf("%d", Divide(7, g_zero));
   } else if (mode == "heap") {
     platform::RunError(platform::kErrorHeapOverflow);
   } else if (mode == "crash") {
-    *g_nowhere = 1;
+    StoreNowhere();
   } else if (mode == "plain") {
     ui::WriteAt(2, 1, 0x1F, "press a key");
     ui::GetKey();

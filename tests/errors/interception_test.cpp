@@ -6,12 +6,18 @@
 #include <csignal>
 #include <cstdio>
 
+#include "run_time_traps.h"
 #include "errors/interception.h"
 #include "platform/exit_chain.h"
 #include "platform/run_time_error.h"
 
 namespace zamp::errors {
 namespace {
+
+using zamp::testing::Divide;
+#if defined(__x86_64__)
+using zamp::testing::ByteDivide;
+#endif
 
 TEST(ClassifyFatalErrorTest, FollowsTheClassification) {
   using R = FatalErrorRoute;
@@ -40,6 +46,7 @@ bool SayAndResume() {
   return true;
 }
 volatile int g_zero = 0;
+volatile int g_sink = 0;
 
 TEST(InterceptionDeathTest, TheHookSeesWhatIsInterceptedAndNothingElse) {
   // Range check: reaches the hook; terminate means the library's line.
@@ -77,21 +84,36 @@ TEST(InterceptionDeathTest, TheHookSeesWhatIsInterceptedAndNothingElse) {
       ::testing::ExitedWithCode(204), "^Runtime error 204 at ");
 }
 
-TEST(InterceptionDeathTest, ADivisionTrapIsNeverResumed) {
+#if defined(__x86_64__)
+TEST(InterceptionDeathTest, AByteDivisionTrapIsNeverResumed) {
   EXPECT_EXIT(
       {
         InstallInterception();
         SetFatalErrorHook(true, SayAndResume);
-        std::printf("%d", 9 / g_zero);
+        std::printf("%d", ByteDivide(static_cast<std::uint8_t>(g_zero)));
       },
       ::testing::ExitedWithCode(200), "^hook Runtime error 200 at ");
-  // No hook: ignored where it could be, but a trap still ends the program.
+  // Without a hook the error would be ignored, but the trap cannot resume.
   EXPECT_EXIT(
       {
         InstallInterception();
-        std::printf("%d", 9 / g_zero);
+        std::printf("%d", ByteDivide(static_cast<std::uint8_t>(g_zero)));
       },
       ::testing::ExitedWithCode(200), "^Runtime error 200 at ");
+}
+#endif
+
+TEST(InterceptionDeathTest, AWordDivisionTrapResumesWhenTheHookSaysSo) {
+  EXPECT_EXIT(
+      {
+        InstallInterception();
+        SetFatalErrorHook(true, SayAndResume);
+        g_sink = Divide(9, g_zero);
+        Say("went on ");
+        SetFatalErrorHook(true, SayAndTerminate);
+        g_sink = Divide(9, g_zero);
+      },
+      ::testing::ExitedWithCode(200), "^hook went on hook Runtime error 200 at ");
 }
 
 TEST(InterceptionDeathTest, AFloatingPointUnitTrapPassesThrough) {

@@ -1,7 +1,11 @@
 #include "platform/dos_files_drive.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -21,6 +25,30 @@ TEST(DosDrive, OneDriveCalledC) {
   EXPECT_EQ(DiskFree(4), -1);
   std::string dir;
   EXPECT_EQ(GetCurrentDirectory(1, dir), kDosInvalidDrive);
+}
+
+TEST(DosDrive, FreeSpaceIsA64BitFigure) {
+  // A fresh 6 GiB tmpfs as the current directory, in a child with a mount
+  // namespace of its own (a user namespace too when not root), so nothing
+  // stays mounted: its free space is exactly 6 GiB, which no 32-bit figure holds.
+  zamp::testing::TempDrive drive;
+  drive.MakeDir("big");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int flags = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+    if (unshare(flags) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("zamp-test", drive.Host("big").c_str(), "tmpfs", 0, "size=6g") != 0 ||
+        chdir(drive.Host("big").c_str()) != 0) {
+      _exit(77);
+    }
+    _exit(DiskFree(0) == (std::int64_t{6} << 30) && DiskFree(3) == DiskFree(0) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to mount a tmpfs here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the free space of a 6 GiB tmpfs";
 }
 
 TEST(DosDrive, FreeSpaceIsLimitedForSignedComparisons) {

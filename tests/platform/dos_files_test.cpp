@@ -226,6 +226,65 @@ TEST_F(DosFilesTest, ANamedPipeIsNoFileAndOpeningItNeverWaits) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child was stopped by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "bit mask of the failed checks";
+  // Its attributes are no file's either.
+  std::uint8_t attr = 0;
+  EXPECT_EQ(GetFileAttributes("PIPE", attr), kDosAccessDenied);
+}
+
+// The services on the way through directories the user may not search
+// (mode 0700, another owner) or may read but not search (0744). Returns the
+// number of the first failed check, 0 when all hold.
+int ForbiddenDirectoryChecks() {
+  struct Row {
+    const char* name;
+    std::uint16_t open;  // OpenFile
+    std::uint16_t find;  // FindFirst of the name with every attribute
+  };
+  const Row rows[] = {
+      {"C:\\LOCKED\\SUB\\X.TXT", kDosAccessDenied, kDosAccessDenied},
+      {"C:\\LOCKED\\X.TXT", kDosAccessDenied, kDosAccessDenied},
+      {"C:\\LOCKED\\*.*", kDosFileNotFound, kDosAccessDenied},
+      {"C:\\READABLE\\SUB\\X.TXT", kDosAccessDenied, kDosAccessDenied},
+      {"C:\\READABLE\\SUB\\*.*", kDosFileNotFound, kDosAccessDenied},
+      {"C:\\OPEN\\NOWHERE\\X.TXT", kDosPathNotFound, kDosPathNotFound},  // still 3
+  };
+  int check = 0;
+  for (const Row& row : rows) {
+    FileHandle h = kNoHandle;
+    if (++check, OpenFile(row.name, OpenMode::kRead, ShareMode::kDenyNone, h) != row.open) return check;
+    FindRecord rec;
+    if (++check, FindFirst(row.name, kAttrAnyFile, rec) != row.find) return check;
+  }
+  std::uint8_t attr = 0;
+  if (++check, GetFileAttributes("C:\\READABLE\\SUB\\X.TXT", attr) != kDosAccessDenied) return check;
+  if (++check, ChangeDirectory("C:\\LOCKED\\SUB") != kDosAccessDenied) return check;
+  if (++check, ChangeDirectory("C:\\READABLE\\SUB") != kDosAccessDenied) return check;
+  return 0;
+}
+
+TEST_F(DosFilesTest, ADirectoryTheUserMayNotSearchIsAccessDenied) {
+  drive_.MakeFile("locked/sub/x.txt");
+  drive_.MakeFile("readable/sub/x.txt");
+  drive_.MakeDir("open");
+  chmod(drive_.root().c_str(), 0755);
+  chmod(drive_.Host("locked").c_str(), 0700);
+  chmod(drive_.Host("readable").c_str(), 0744);
+  if (geteuid() != 0) {
+    EXPECT_EQ(ForbiddenDirectoryChecks(), 0) << "the first failed check";
+  } else {
+    // As root the checks run in a child that gives up its rights first.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      _exit(setgid(65534) == 0 && setuid(65534) == 0 ? ForbiddenDirectoryChecks() : 255);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the first failed check";
+  }
+  chmod(drive_.Host("locked").c_str(), 0755);
+  chmod(drive_.Host("readable").c_str(), 0755);
 }
 
 TEST_F(DosFilesTest, AttributesFollowTheHostFile) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files_error.h"
+#include "platform/dos_files.h"
 #include "platform/temp_drive.h"
 
 namespace zamp::platform {
@@ -115,6 +115,71 @@ TEST_F(FindFilesTest, ReportsEntryFactsAndEndsWithTheDosCodes) {
   EXPECT_EQ(FindFirst("C:\\NOWHERE\\*.*", kAttrAnyFile, rec), kDosPathNotFound);
   EXPECT_EQ(FindFirst("C:\\D\\README\\*.*", kAttrAnyFile, rec), kDosPathNotFound);
   EXPECT_EQ(FindFirst("C:\\D\\", kAttrAnyFile, rec), kDosFileNotFound);
+}
+
+// The bytes of a file opened by its DOS name, or the open's error.
+std::string ReadDos(std::string_view name) {
+  FileHandle h = kNoHandle;
+  if (const std::uint16_t rc = OpenFile(name, OpenMode::kRead, ShareMode::kDenyNone, h); rc != kDosOk) {
+    return "error " + std::to_string(rc);
+  }
+  std::string bytes(64, '\0');
+  std::uint32_t done = 0;
+  ReadFile(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), done);
+  CloseFile(h);
+  bytes.resize(done);
+  return bytes;
+}
+
+TEST_F(FindFilesTest, EachDosNameOnceAsTheFileItsLookupOpens) {
+  // Host names with one DOS name: spellings that differ in case, and a
+  // trailing dot (DOS names never end in "."). The search reports the name
+  // once, as the host file that opening the name reads.
+  drive_.MakeFile("two/a.txt", "lower a");
+  drive_.MakeFile("two/A.TXT", "upper a");  // spelled as the DOS name: wins
+  drive_.MakeFile("two/b.txt", "lower b");
+  drive_.MakeFile("two/B.tXt", "mixed b");  // no such spelling: the first in byte order
+  drive_.MakeFile("two/name.", "dotted");   // NAME
+  drive_.MakeFile("two/both", "plain both");
+  drive_.MakeFile("two/BOTH.", "dotted both");  // "BOTH." sorts before "both"
+  drive_.MakeDir("two/C.TXT");
+  drive_.MakeFile("two/c.txt", "file c");  // its name leads to the directory
+  using Found = std::vector<std::pair<std::string, std::string>>;  // DOS name, host name
+  const auto find_all = [](const std::string& spec, std::uint8_t mask) {
+    Found found;
+    FindRecord rec;
+    for (std::uint16_t rc = FindFirst(spec, mask, rec); rc == kDosOk; rc = FindNext(rec)) {
+      found.emplace_back(rec.name, rec.host_name);
+    }
+    return found;
+  };
+  struct Row {
+    const char* spec;
+    std::uint8_t mask;
+    Found found;
+  };
+  const Row rows[] = {
+      {"C:\\TWO\\*.*", kAttrAnyFile,
+       {{"A.TXT", "A.TXT"}, {"B.TXT", "B.tXt"}, {"BOTH", "BOTH."}, {"C.TXT", "C.TXT"}, {"NAME", "name."}}},
+      {"C:\\TWO\\*.*", 0, {{"A.TXT", "A.TXT"}, {"B.TXT", "B.tXt"}, {"BOTH", "BOTH."}, {"NAME", "name."}}},
+      {"C:\\TWO\\B.TXT", 0, {{"B.TXT", "B.tXt"}}},
+      {"C:\\TWO\\NAME", 0, {{"NAME", "name."}}},
+      {"C:\\TWO\\NAME.", 0, {{"NAME", "name."}}},
+      {"C:\\TWO\\BOTH.", 0, {{"BOTH", "BOTH."}}},
+      {"C:\\TWO\\*.", 0, {{"BOTH", "BOTH."}, {"NAME", "name."}}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(find_all(row.spec, row.mask), row.found) << row.spec << " mask " << int{row.mask};
+  }
+  for (const auto& [dos, host] : find_all("C:\\TWO\\*.*", 0)) {
+    EXPECT_EQ(ReadDos("C:\\TWO\\" + dos), drive_.Read("two/" + host)) << dos;
+    EXPECT_EQ(ReadDos("C:\\TWO\\" + dos + "."), drive_.Read("two/" + host)) << dos << ".";
+  }
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(CreateFile("C:\\TWO\\NEW.", h), kDosOk);  // made under its DOS name
+  CloseFile(h);
+  EXPECT_TRUE(drive_.Exists("two/NEW"));
+  EXPECT_EQ(find_all("C:\\TWO\\NEW.*", 0), (Found{{"NEW", "NEW"}}));
 }
 
 TEST_F(FindFilesTest, FollowsLinksAndMarksThem) {

@@ -64,7 +64,7 @@ std::vector<std::string> ExpectedScreen(const RenderOptions& options) {
 // changes, scrolls of whole rows and of part rows, cursor and blink changes.
 void RandomStep(std::mt19937& random, Renderer& renderer) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  const int kind = pick(0, 9);
+  const int kind = pick(0, 11);
   const int row = pick(1, 25), col = pick(1, 80);
   const auto attr = static_cast<std::uint8_t>(pick(0, 255));
   if (kind <= 3) {
@@ -87,8 +87,16 @@ void RandomStep(std::mt19937& random, Renderer& renderer) {
   } else if (kind == 8) {
     CursorToAbsolute(col, row);
     if (pick(0, 1)) NormalCursor(); else HiddenCursor();
-  } else {
+  } else if (kind == 9) {
     SetBlink(pick(0, 3) != 0);
+  } else {
+    // A row that ends in blanks (or NULs) of one colour, as text lines and
+    // window interiors do: the renderer may erase them to the row's end.
+    std::string text;
+    for (int n = pick(0, 12); n > 0; --n) text += static_cast<char>(pick('a', 'z'));
+    text.append(static_cast<std::size_t>(std::max(0, 81 - col - static_cast<int>(text.size()))),
+                kind == 10 ? ' ' : '\0');
+    WriteCells(text.substr(0, static_cast<std::size_t>(81 - col)), row, col, attr);
   }
 }
 
@@ -180,6 +188,7 @@ class RendererBytesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartHeadless();
+    HiddenCursor();
     renderer_.Resize(80, 25);
     Fill();
     full_ = renderer_.Frame(VideoMemory(), CurrentFrameState()).size();
@@ -196,9 +205,45 @@ class RendererBytesTest : public ::testing::Test {
   std::size_t full_ = 0;
 };
 
-TEST_F(RendererBytesTest, NothingChangedSendsNothing) {
+TEST_F(RendererBytesTest, NothingChangedSendsNothingAndBuildsNoFrame) {
   EXPECT_GT(full_, 2000u);
-  EXPECT_EQ(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
+  const long built = renderer_.FramesBuilt();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
+  EXPECT_EQ(renderer_.FramesBuilt(), built);
+  // A change of a cell, of the cursor or a bell builds one again.
+  WriteCells("x", 5, 5, 0x1F);
+  EXPECT_NE(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
+  NormalCursor();
+  EXPECT_NE(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
+  renderer_.Bell();
+  EXPECT_EQ(renderer_.Frame(VideoMemory(), CurrentFrameState()), "\a");
+  EXPECT_EQ(renderer_.FramesBuilt(), built + 3);
+}
+
+// A row ending in blanks of one plain colour ends with erase-to-end-of-line;
+// not where the erase would lose what the cells ask for (blinking) or reach
+// beyond the screen on a wider terminal.
+TEST_F(RendererBytesTest, TrailingBlanksOfOnePlainColourAreErased) {
+  WriteCells("short line" + std::string(70, ' '), 12, 1, 0x1F);
+  std::string out = renderer_.Frame(VideoMemory(), CurrentFrameState());
+  EXPECT_NE(out.find("short line\x1b[K"), std::string::npos) << out;
+  EXPECT_LE(out.size(), 25u) << out;
+
+  WriteCells(std::string(60, ' '), 13, 21, 0x9F);  // bit 7 blinks: written out
+  out = renderer_.Frame(VideoMemory(), CurrentFrameState());
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << out;
+  SetBlink(false);  // bit 7 is now a bright background: an erase will do
+  WriteCells(std::string(60, ' '), 14, 21, 0x9F);
+  out = renderer_.Frame(VideoMemory(), CurrentFrameState());
+  EXPECT_NE(out.find("\x1b[K"), std::string::npos) << out;
+  SetBlink(true);
+
+  Renderer wide;
+  wide.Resize(90, 25);
+  wide.Frame(VideoMemory(), CurrentFrameState());
+  WriteCells("short line" + std::string(70, ' '), 12, 1, 0x2F);
+  out = wide.Frame(VideoMemory(), CurrentFrameState());
+  EXPECT_EQ(out.find("\x1b[K"), std::string::npos) << out;
 }
 
 TEST_F(RendererBytesTest, OneRowSendsAtMostATenthOfAFullRedraw) {
@@ -217,15 +262,35 @@ TEST_F(RendererBytesTest, ScrollOfAFullWidthWindowSendsOneNewRow) {
   EXPECT_EQ(renderer_.Frame(VideoMemory(), CurrentFrameState()), "");
 }
 
+// A viewer scrolling line by line: the region is set once, each further line
+// costs a line feed at the region's bottom and the new text (an erase ends it).
+TEST_F(RendererBytesTest, RepeatedScrollsKeepTheRegionAndSendOnlyTheNewLine) {
+  const std::string line = "a line of text";
+  std::vector<std::string> frames;
+  for (int i = 0; i < 3; ++i) {
+    ScrollWindowUp(1, 1, 24, 80, 1, 0x1F);
+    renderer_.Scrolled(1, 24, 1, true);
+    WriteCells(line, 24, 1, 0x1F);
+    frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
+  }
+  EXPECT_EQ(frames[0], "\x1b[1;24r\x1b[23B\n" + line + "\x1b[K");
+  EXPECT_EQ(frames[1], "\r\n" + line + "\x1b[K");
+  EXPECT_EQ(frames[2], frames[1]);
+}
+
 TEST(RendererSizeTest, TooSmallTerminalGetsOneLineRequest) {
   StartHeadless();
+  const std::string row(80, 'X');
+  for (int r = 1; r <= 25; ++r) WriteCells(row, r, 1, 0x1F);
   Renderer renderer;
   renderer.Resize(70, 20);
   const std::string out = renderer.Frame(VideoMemory(), CurrentFrameState());
   EXPECT_NE(out.find(EnlargeRequest(80, 25).substr(0, 69)), std::string::npos);
   EXPECT_EQ(renderer.Frame(VideoMemory(), CurrentFrameState()), "");  // said once
+  EXPECT_TRUE(renderer.ShowingRequest());
   renderer.Resize(80, 25);
   EXPECT_GT(renderer.Frame(VideoMemory(), CurrentFrameState()).size(), 2000u);  // then all is painted
+  EXPECT_FALSE(renderer.ShowingRequest());
 }
 
 }  // namespace

@@ -7,12 +7,19 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "run_time_traps.h"
 #include "platform/exit_chain.h"
 #include "platform/run_time_error.h"
 
 namespace zamp::platform {
 namespace {
+
+using zamp::testing::Divide;
+#if defined(__x86_64__)
+using zamp::testing::ByteDivide;
+#endif
 
 void Say(const char* text) { (void)!::write(STDERR_FILENO, text, __builtin_strlen(text)); }
 void ProcA() { Say("A"); }
@@ -93,7 +100,7 @@ TEST(RunTimeErrorDeathTest, TrapsBecomeRunTimeErrors) {
       {
         InstallRunTimeTraps();
         InsertExitProcedure(ProcA);
-        std::printf("%d", 7 / g_zero);
+        std::printf("%d", Divide(7, g_zero));
       },
       ::testing::ExitedWithCode(200), "^ARuntime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\n$");
   // A crash runs none of the program's exit procedures.
@@ -158,18 +165,70 @@ TEST(RunTimeErrorTest, ARaisedErrorResumesAfterTheCallWhenTheInterceptorSaysSo) 
   g_seen = nullptr;
 }
 
-TEST(RunTimeErrorDeathTest, ATrapIsNotResumedWhateverTheInterceptorSays) {
+#if defined(__x86_64__)
+TEST(RunTimeErrorTest, ADivisionTrapResumesAfterTheDivisionInstruction) {
+  g_seen = nullptr;
+  SetTerminationInterceptor([](const RunTimeError& e) {
+    g_last = e;
+    g_seen = &g_last;
+    return true;
+  });
+  InstallRunTimeTraps();
+  std::printf("%d\n", Divide(7, g_zero));  // goes on with whatever the registers hold
+  SetTerminationInterceptor(nullptr);
+  ASSERT_NE(g_seen, nullptr);
+  EXPECT_TRUE(g_last.trap);
+  EXPECT_FALSE(g_last.coprocessor);
+  EXPECT_TRUE(g_last.can_resume);
+  EXPECT_EQ(g_last.code, kErrorDivisionByZero);
+  const auto at = [](ErrorAddress a) { return (std::uint32_t{a.segment} << 16) | a.offset; };
+  const std::uint32_t step = at(g_last.resume_address) - at(g_last.address);
+  EXPECT_GE(step, 2u);
+  EXPECT_LE(step, 7u);
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_FALSE(CurrentErrorAddress().has_value());
+}
+
+TEST(RunTimeErrorDeathTest, AByteDivisionTrapIsNotResumedWhateverTheInterceptorSays) {
   EXPECT_EXIT(
       {
         InstallRunTimeTraps();
-        g_answers_resume = 1;
         SetTerminationInterceptor([](const RunTimeError& e) {
-          Say(e.trap && !e.coprocessor ? "trap " : "other ");
+          Say(e.trap && !e.can_resume ? "trap " : "other ");
           return true;
         });
-        std::printf("%d", 7 / g_zero);
+        std::printf("%d", ByteDivide(static_cast<std::uint8_t>(g_zero)));
       },
       ::testing::ExitedWithCode(200), "^trap Runtime error 200 at ");
+}
+#endif
+
+TEST(StepOverLengthTest, CoversTheDivisionEncodings) {
+  const struct {
+    std::vector<std::uint8_t> code;
+    int length;
+    const char* what;
+  } rows[] = {
+      {{0xF7, 0xF9}, 2, "idiv ecx"},
+      {{0x48, 0xF7, 0xF9}, 3, "idiv rcx"},
+      {{0x41, 0xF7, 0xF8}, 3, "idiv r8d"},
+      {{0x66, 0xF7, 0xF9}, 3, "idiv cx"},
+      {{0xF7, 0x39}, 2, "idiv dword [rcx]"},
+      {{0xF7, 0x7D, 0xFC}, 3, "idiv dword [rbp-4]: 8-bit displacement"},
+      {{0xF7, 0xBD, 0x00, 0x01, 0x00, 0x00}, 6, "idiv dword [rbp+256]: 32-bit displacement"},
+      {{0xF7, 0x3D, 0x10, 0x00, 0x00, 0x00}, 6, "idiv dword [rip+16]"},
+      {{0xF7, 0x3C, 0x24}, 3, "idiv dword [rsp]: SIB"},
+      {{0x48, 0xF7, 0x74, 0x24, 0x08}, 5, "div qword [rsp+8]"},
+      {{0xF7, 0x3C, 0x25, 0x00, 0x10, 0x00, 0x00}, 7, "idiv dword [4096]: direct address"},
+      {{0xF6, 0xF1}, 0, "div cl: a byte division"},
+      {{0x90, 0x90}, 0, "nop"},
+      {{0xD8, 0xF1}, 0, "fdiv: the floating-point unit's"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::uint8_t> code = row.code;
+    code.resize(16, 0x90);
+    EXPECT_EQ(StepOverLength(code.data()), row.length) << row.what;
+  }
 }
 
 TEST(RunTimeErrorDeathTest, TheInterceptorMayChangeTheExitCodeOrEndTheProgram) {

@@ -125,6 +125,21 @@ TEST(ZmpCommands, AddRetitlesAndWarnsAboutSharedKeys) {
   EXPECT_TRUE(Has(r.out, " SORTING.ZMP ") && Has(r.out, " S.ZMP ")) << "category given, then the archive's own\n" << r;
 }
 
+TEST(ZmpCommands, AddStoresADosNameOnceAsTheFileItNames) {
+  // a.txt and A.TXT are one DOS name: one member, from the file that the
+  // name opens (the one spelled as the DOS name).
+  Folder f;
+  f.Write("a.txt", "lower");
+  f.Write("A.TXT", "upper");
+  for (const char* spelling : {"A.TXT", "a.txt"}) {
+    ZmpRun r = f.Zmp({"a", "X.ZMP", spelling});
+    ASSERT_EQ(r.code, 0) << r;
+    r = f.Zmp({"l", "X.ZMP"});
+    EXPECT_TRUE(Has(r.out, "Members: 1\n")) << spelling << "\n" << r;
+    EXPECT_EQ(f.Zmp({"p", "X.ZMP", "A.TXT"}).out, "upper") << spelling;
+  }
+}
+
 TEST(ZmpCommands, ExtractKeepsExistingFilesUnlessForced) {
   Folder f;
   f.Write("archive.zmp", RawArchive({{"A.PAS", "new A"}, {"B.PAS", "new B"}}));
@@ -204,7 +219,7 @@ TEST(ZmpCommands, DamagedArchivesAreReportedAndBadMembersNeverExtracted) {
       {"bad CRC", bad_data, {"a.zmp: TWO.PAS: bad CRC, the member is damaged (19962)"}, 1},
       {"bad header checksum", bad_header,
        {"a.zmp: the member header after ONE.PAS: damaged member header (9964)"}, 1},
-      {"no trailer", no_trailer, {"a.zmp: trailer: not a ZAMP archive (9965)"}, 0},
+      {"no trailer", no_trailer, {"a.zmp: trailer: missing: the file ends at the EndMarker"}, 0},
       {"cut in the last member", truncated, {"a.zmp: THREE.PAS: ", "a.zmp: trailer: "}, 1},
   };
   for (const Case& c : cases) {
@@ -228,6 +243,150 @@ TEST(ZmpCommands, DamagedArchivesAreReportedAndBadMembersNeverExtracted) {
       for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f / "out")) ++entries;
       EXPECT_EQ(entries, 2u) << "nothing left over";
     }
+  }
+}
+
+// Sets a 32-bit header field of the member whose header starts at `at`,
+// keeping the header's checksum right.
+void SetField32(std::string& bytes, std::size_t at, std::size_t field, std::uint32_t value) {
+  int delta = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto b = static_cast<unsigned char>(value >> (8 * i));
+    delta += b - static_cast<unsigned char>(bytes[at + field + i]);
+    bytes[at + field + i] = static_cast<char>(b);
+  }
+  bytes[at + 1] = static_cast<char>(static_cast<unsigned char>(bytes[at + 1]) + delta);
+}
+
+TEST(ZmpCommands, TestChecksWhereMembersAndTheTrailerLie) {
+  const std::vector<RawMember> members = {{"ONE.PAS", "first"}, {"TWO.PAS", "second"}};
+  const std::string good = RawArchive(members);
+  Folder f;
+  // Every cut of the archive, tested in one run: none is OK.
+  std::vector<std::string> args = {"t"};
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    const std::string name = "cut" + std::to_string(n);
+    f.Write(name, good.substr(0, n));
+    args.push_back(name);
+  }
+  f.Write("whole", good);
+  args.push_back("whole");
+  ZmpRun r = f.Zmp(args);
+  EXPECT_EQ(r.code, 1);
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    const std::string name = "cut" + std::to_string(n) + ": ";
+    EXPECT_FALSE(Has(r.out, name + "OK")) << "cut at " << n << " of " << good.size();
+    EXPECT_TRUE(Has(r.out, "\n" + name) || r.out.rfind(name, 0) == 0 || Has(r.err, name)) << n;
+  }
+  EXPECT_TRUE(Has(r.out, "whole: OK, 2 members\n")) << r;
+  for (const std::size_t n : {good.size() - 1, good.size() - 129 + 7}) {
+    EXPECT_TRUE(Has(r.out, "cut" + std::to_string(n) + ": trailer: cut short: ")) << n;
+  }
+
+  const std::size_t two = 189 + 7 + 5;  // TWO.PAS's header
+  std::string past_end = good;          // a PackedSize past the end; the stored bytes still fit
+  SetField32(past_end, two, 7, 100000);
+  std::string junk_after = good + "JUNK";
+  const std::string wrapped = RawArchive({{"ONE.PAS", "first"}, {std::string(69, 'W'), "wrapped"}});
+  const std::string empty = RawArchive({});
+  std::string prefixed = std::string(1000, 'x') + good;
+  std::string flipped = good;
+  flipped[3] = 'Z';  // the first header's method: the search skips to TWO.PAS
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* line;
+  } kCases[] = {
+      {"PackedSize past the end", past_end, "a.zmp: TWO.PAS: its data runs past the end of the file"},
+      {"bytes after the trailer", junk_after, "a.zmp: trailer: 4 more bytes follow it"},
+      {"HeaderSize wrapped to 0", wrapped, "a.zmp: trailer: a member header whose HeaderSize wrapped to 0"},
+      // Only the EndMarker and the trailer (what deleting every member
+      // leaves): no member header to find at all.
+      {"no members", empty, "a.zmp: not a ZAMP archive (9965)"},
+      // A first header found, read as the EndMarker: no member listed.
+      {"no members listed", RawArchive({{std::string(69, 'W'), "x"}}), "a.zmp: the archive holds no member (19906)"},
+      {"1000 bytes before the first header", prefixed, "a.zmp: 1000 bytes that are not a program stand"},
+      {"first header's method damaged", flipped, "a.zmp: 201 bytes that are not a program stand"},
+  };
+  for (const auto& c : kCases) {
+    f.Write("a.zmp", c.bytes);
+    r = f.Zmp({"t", "a.zmp"});
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r;
+    EXPECT_TRUE(Has(r.out + r.err, c.line)) << c.what << "\n" << r;
+    EXPECT_FALSE(Has(r.out, "OK")) << c.what << "\n" << r;
+  }
+}
+
+TEST(ZmpCommands, AddAndDeleteRefuseAnArchiveTheyCannotRewriteWhole) {
+  const std::vector<RawMember> members = {{"ONE.PAS", "first"}, {"TWO.PAS", "second"}, {"THREE.PAS", "third"}};
+  const std::string good = RawArchive(members);
+  std::string bad_second = good;  // the member list stops at TWO.PAS
+  bad_second[HeaderOffset(members, 1) + 40] ^= 0x01;
+  std::string flipped = good;  // ONE.PAS's header is passed over as a prefix
+  flipped[2] = '+';
+  const std::string prefixed = std::string(1000, 'x') + good;
+  for (const std::string& bytes : {bad_second, flipped, prefixed}) {
+    Folder f;
+    f.Write("a.zmp", bytes);
+    f.Write("NEW.PAS", "new");
+    ZmpRun r = f.Zmp({"a", "a.zmp", "NEW.PAS"});
+    EXPECT_EQ(r.code, 1) << r;
+    EXPECT_TRUE(Has(r.err, "the archive is left as it is")) << r;
+    r = f.Zmp({"d", "a.zmp", "THREE.PAS"});
+    EXPECT_EQ(r.code, 1) << r;
+    EXPECT_TRUE(f.Read("a.zmp") == bytes) << "nothing rewritten";
+  }
+}
+
+TEST(ZmpCommands, AnArchiveNeverAddsItself) {
+  Folder f;
+  f.Write("A.PAS", "a");
+  f.Write("B.PAS", "b");
+  // As a shell hands the files over: the second time CRC.ZMP is among them.
+  const std::string add = std::string(ZMP_BINARY) + " a CRC.ZMP *.*";
+  for (int round = 1; round <= 2; ++round) {
+    const ZmpRun r = testing::RunCommand(f.path(), "/bin/sh", {"-c", add});
+    EXPECT_EQ(r.code, 0) << "round " << round << "\n" << r;
+    EXPECT_EQ(Has(r.err, "CRC.ZMP: the archive itself is not added"), round == 2) << r;
+  }
+  ZmpRun r = f.Zmp({"l", "CRC.ZMP"});
+  EXPECT_TRUE(Has(r.out, "\nMembers: 2\n") && !Has(r.out, "\nCRC.ZMP ")) << r;
+  std::filesystem::create_symlink("CRC.ZMP", f / "LINK.ZMP");
+  r = f.Zmp({"a", "CRC.ZMP", "LINK.ZMP"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "no file to add but the archive itself")) << r;
+}
+
+TEST(ZmpCommands, AddAsGivesAFileWithALongNameADosName) {
+  Folder f;
+  const std::string bytes = Noise(2000) + Text();
+  f.Write("all-bytes.bin", bytes);
+  ZmpRun r = f.Zmp({"a", "X.ZMP", "all-bytes.bin"});
+  EXPECT_EQ(r.code, 1) << r;
+  EXPECT_TRUE(Has(r.err, "all-bytes.bin: ") && Has(r.err, "--as NAME")) << r;
+  EXPECT_FALSE(f.Exists("X.ZMP"));
+
+  r = f.Zmp({"a", "X.ZMP", "all-bytes.bin", "--as", "allbytes.bin", "--subject", "Every byte"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(Has(r.out, "added ALLBYTES.BIN (key ")) << r;
+  r = f.Zmp({"l", "X.ZMP"});
+  EXPECT_TRUE(Has(r.out, "\nALLBYTES.BIN ") && Has(r.out, "Every byte") && Has(r.out, "Members: 1\n")) << r;
+  EXPECT_TRUE(f.Zmp({"p", "X.ZMP", "ALLBYTES.BIN"}).out == bytes);
+  // The member carries the file's own time stamp, and the second add replaces it.
+  f.Write("all-bytes.bin", "changed");
+  r = f.Zmp({"a", "X.ZMP", "all-bytes.bin", "--as", "ALLBYTES.BIN"});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_TRUE(Has(r.out, "replaced ALLBYTES.BIN")) << r;
+  EXPECT_EQ(f.Zmp({"p", "X.ZMP"}).out, "changed");
+  EXPECT_EQ(f.Zmp({"t", "X.ZMP"}).out, "X.ZMP: OK, 1 members\n");
+
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"a", "X.ZMP", "all-bytes.bin", "--as", "TOOLONGNAME.BIN"},
+        std::vector<std::string>{"a", "X.ZMP", "all-bytes.bin", "--as", ".HIDDEN"},
+        std::vector<std::string>{"a", "X.ZMP", "all-bytes.bin", "X.ZMP", "--as", "ONE.BIN"}}) {
+    r = f.Zmp(wrong);
+    EXPECT_EQ(r.code, 2) << r;
+    EXPECT_TRUE(Has(r.err, "--as")) << r;
   }
 }
 
@@ -288,7 +447,7 @@ TEST(ZmpCommands, WrongUsageIsExitCodeTwoWithAMessage) {
   r = f.Zmp({"--help"});
   EXPECT_EQ(r.code, 0);
   for (const char* part : {"\n  l ARCHIVE", "\n  t ARCHIVE", "\n  x ARCHIVE", "\n  p ARCHIVE", "\n  a ARCHIVE",
-                           "\n  d ARCHIVE", "\n  pack MANIFEST", "Exit codes"}) {
+                           "\n  a ARCHIVE FILE --as NAME", "\n  d ARCHIVE", "\n  pack MANIFEST", "Exit codes"}) {
     EXPECT_TRUE(Has(r.out, part)) << part;
   }
   r = f.Zmp({"--version"});

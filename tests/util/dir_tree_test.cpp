@@ -1,16 +1,23 @@
 #include "util/dir_tree.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files_drive.h"
 #include "platform/memory.h"
 #include "platform/temp_drive.h"
+#include "util/case_tables.h"
 #include "util/locate.h"
+#include "util/paths.h"
+#include "util/short_string.h"
 
 namespace zamp::util {
 namespace {
@@ -107,15 +114,17 @@ TEST_F(DirTreeTest, ScanCountsAndResetFrees) {
   EXPECT_EQ(walker.current, "");
 }
 
-TEST_F(DirTreeTest, NamesDifferingOnlyInCaseLeadWhereTheirPathLeads) {
-  // Every listed spelling is walked under its DOS name, and that name leads
-  // to one directory: the one spelled in upper case when there is one, else
-  // the first spelling in byte order ("Qq" before "qq"). A file spelled in
-  // upper case hides the directory "foo"; a name holding "\\" is two names.
+TEST_F(DirTreeTest, EachDosNameIsWalkedOnceWhereItsLookupLeads) {
+  // Host names that differ only in case (or in a trailing dot) are one DOS
+  // name, walked once, into the directory the lookup of that name finds: the
+  // one spelled in upper case when there is one, else the first spelling in
+  // byte order ("Qq" before "qq"). A file spelled in upper case hides the
+  // directory "foo"; a name holding "\\" is two names.
   drive_.MakeDir("mix/d0/a");
   drive_.MakeDir("mix/D0/b");
   drive_.MakeDir("mix/qq/q1");
   drive_.MakeDir("mix/Qq/q2");
+  drive_.MakeDir("mix/dot./d1");
   drive_.MakeDir("mix/foo/inner");
   drive_.MakeFile("mix/FOO");
   drive_.MakeDir("mix/back\\slash/s1");
@@ -128,10 +137,9 @@ TEST_F(DirTreeTest, NamesDifferingOnlyInCaseLeadWhereTheirPathLeads) {
     seen.emplace_back(reinterpret_cast<const char*>(node->Data + 1), node->Data[0]);
   }
   TreeReset(walker);
-  const Paths want = {"C:\\MIX\\",        "C:\\MIX\\BACK\\SLASH\\", "C:\\MIX\\D0\\",
-                      "C:\\MIX\\D0\\",    "C:\\MIX\\D0\\B\\",       "C:\\MIX\\D0\\B\\",
-                      "C:\\MIX\\FOO\\",   "C:\\MIX\\QQ\\",            "C:\\MIX\\QQ\\",
-                      "C:\\MIX\\QQ\\Q2\\", "C:\\MIX\\QQ\\Q2\\"};
+  const Paths want = {"C:\\MIX\\",       "C:\\MIX\\BACK\\SLASH\\", "C:\\MIX\\D0\\",
+                      "C:\\MIX\\D0\\B\\",   "C:\\MIX\\DOT\\",         "C:\\MIX\\DOT\\D1\\",
+                      "C:\\MIX\\QQ\\",     "C:\\MIX\\QQ\\Q2\\"};
   EXPECT_EQ(seen, want);
   EXPECT_EQ(count, want.size());
 }
@@ -166,6 +174,9 @@ TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
   drive_.MakeFile("bin/pathfirst.txt");
   drive_.MakeFile("work/herefirst.txt");
   drive_.MakeFile("bin/herefirst.txt");
+  drive_.MakeFile("b/cat.zmp");  // the walk reaches C:\B\ after C:\BIN\ and before C:\WORK\ too
+  drive_.MakeFile("a/b/.profile");
+  drive_.MakeFile("a/" + std::string(68, 'n') + "/longname.txt");  // 86 characters in all
   ScopedPath path(drive_.Host("bin"));
   struct Row {
     const char* name;
@@ -180,6 +191,11 @@ TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
       {"PATHFIRST.TXT", "C:\\BIN\\PATHFIRST.TXT"},  // PATH before the tree
       {"HEREFIRST.TXT", "C:\\WORK\\HEREFIRST.TXT"},  // the current directory before PATH
       {"*.TXT", "C:\\WORK\\*.TXT"},         // a mask that matches is its own result
+      {"*.ZMP", "C:\\B\\*.ZMP"},            // ... also where the walk finds it
+      {"c", "C:\\A\\B\\c"},                // every attribute: a directory matches
+      {".profile", "C:\\A\\B\\.profile"},  // ... and a hidden file
+      {"C\\FOUND.TXT", "C:\\A\\B\\C\\FOUND.TXT"},  // a name with a directory part
+      {"LONGNAME.TXT", ""},                 // its full path would not fit
       {"SECRET.TXT", ""},                   // only in skipped directories
       {"NOWHERE.TXT", ""},
       {"", ""},
@@ -219,6 +235,73 @@ TEST_F(DirTreeTest, LocateBesideProgramLooksHereBesideTheProgramThenOnPath) {
     EXPECT_EQ(LocateBesideProgram(row.name, found), row.result) << row.name;
     EXPECT_EQ(found, row.path) << row.name;
   }
+  // The program's directory is that of its path taken as a file path, with
+  // or without extension, whatever the directory's name.
+  drive_.MakeFile("opt/zamp.v3/beside.txt");
+  drive_.MakeFile("beside.txt");
+  const char* programs[][2] = {
+      {"C:\\PROG\\ZAMP9502", "C:\\PROG\\NEWFOR.311"},
+      {"C:\\OPT\\ZAMP.V3\\ZAMP9502", "C:\\OPT\\ZAMP.V3\\BESIDE.TXT"},
+      {"C:\\OPT\\ZAMP.V3\\ZAMP9502.EXE", "C:\\OPT\\ZAMP.V3\\BESIDE.TXT"},
+      {"C:\\ZAMP9502", "C:\\BESIDE.TXT"},
+  };
+  for (const auto& [program, want] : programs) {
+    platform::SetProgramPath(program);
+    std::string found;
+    EXPECT_TRUE(LocateBesideProgram(FileNameOnly(want), found)) << program;
+    EXPECT_EQ(found, want) << program;
+  }
+  platform::SetProgramPath(std::nullopt);
+}
+
+TEST(LocateBesideProgramOnTheHost, FindsAFileBesideTheRunningProgram) {
+  // The real program path, as Linux names programs (no extension), and the
+  // same path with one.
+  char exe[PATH_MAX + 1] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, PATH_MAX), 0);
+  const std::filesystem::path host_dir = std::filesystem::path(exe).parent_path();
+  const std::string name = "zamp-beside-" + std::to_string(getpid()) + ".txt";
+  const std::string want = platform::DosPathOfHost((host_dir / name).string());
+  if (want.size() > kMaxPath) GTEST_SKIP() << "the build folder's path is too long: " << want;
+  std::ofstream(host_dir / name) << "x";
+  char away[] = "/tmp/zamp-away-XXXXXX";  // neither the file's folder nor on PATH
+  ASSERT_NE(mkdtemp(away), nullptr);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(away);
+  ScopedPath path(away);
+  for (const bool with_extension : {false, true}) {
+    platform::SetProgramPath(std::nullopt);
+    if (with_extension) platform::SetProgramPath(platform::ProgramPath() + ".EXE");
+    std::string found;
+    EXPECT_TRUE(LocateBesideProgram(UpperText(name), found)) << platform::ProgramPath();
+    EXPECT_EQ(found, want) << platform::ProgramPath();
+  }
+  platform::SetProgramPath(std::nullopt);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove(host_dir / name);
+  std::filesystem::remove(away);
+}
+
+TEST_F(DirTreeTest, PathsPastAPathStringAreSkippedNotCut) {
+  // From a current directory of 74 characters, CRC.ZMP there would be 81:
+  // cut to 79 it would name CRC.Z, another file.
+  const std::string long_dir(70, 'l');
+  const std::string dos_long = "C:\\" + UpperText(long_dir);
+  drive_.MakeFile(long_dir + "/crc.zmp", "the one here");
+  drive_.MakeFile(long_dir + "/crc.z", "another file");
+  drive_.MakeFile("short/crc.zmp", "the one that fits");
+  drive_.ChangeTo(long_dir);
+  ScopedPath path(drive_.Host("bin"));
+  EXPECT_EQ(LocateFile("CRC.ZMP"), "C:\\SHORT\\CRC.ZMP");
+  std::string found;
+  platform::SetProgramPath("C:\\SHORT\\ZAMP9502");
+  EXPECT_TRUE(LocateBesideProgram("CRC.ZMP", found));
+  EXPECT_EQ(found, "C:\\SHORT\\CRC.ZMP");
+  // Beside a program whose directory leaves no room for the name.
+  drive_.ChangeTo("work");
+  platform::SetProgramPath(dos_long + "\\ZAMP9502");
+  EXPECT_FALSE(LocateBesideProgram("CRC.ZMP", found));
+  EXPECT_EQ(found, "CRC.ZMP");
   platform::SetProgramPath(std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #include "util/file_checks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -15,6 +16,7 @@ class FileChecksTest : public ::testing::Test {
     drive_.MakeFile("foo/korvel.ini", "12345678");
     drive_.MakeFile("foo/.hidden", "abc");
     drive_.MakeDir("foo/sub");
+    mkfifo(drive_.Host("foo/pipe").c_str(), 0666);
   }
   zamp::testing::TempDrive drive_;
 };
@@ -31,6 +33,7 @@ TEST_F(FileChecksTest, ExistenceTests) {
       {"IsPlainFile", IsPlainFile, "C:\\FOO\\KORVEL.INI", true},
       {"IsPlainFile", IsPlainFile, "c:/foo/korvel.ini", true},
       {"IsPlainFile", IsPlainFile, "C:\\FOO\\SUB", false},
+      {"IsPlainFile", IsPlainFile, "C:\\FOO\\PIPE", false},  // a named pipe is no file
       {"IsPlainFile", IsPlainFile, "C:\\FOO\\NONE.INI", false},
       {"IsPlainFile", IsPlainFile, "C:\\FOO\\*.INI", false},
       {"IsPlainFile", IsPlainFile, "", false},
@@ -56,6 +59,7 @@ TEST_F(FileChecksTest, ExistenceTests) {
       {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\*.ZMP", false},
       {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\SUB", true},  // every attribute
       {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\.HIDDEN", true},
+      {"AnyFileMatches", AnyFileMatches, "C:\\FOO\\PIPE", false},
       {"AnyFileMatches", AnyFileMatches, "C:\\NOPE\\*.*", false},
       {"AnyFileMatches", AnyFileMatches, "", false},
   };

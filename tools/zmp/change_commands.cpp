@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
 #include "util/case_tables.h"
 #include "zmp/archive_access.h"
+#include "zmp/archive_layout.h"
 #include "zmp/commands.h"
 #include "zmp/crc32.h"
 #include "zmp/dos_names.h"
@@ -32,6 +34,8 @@ struct Snippet {
   std::string member;    // the member name it gets: its plain name in capitals
   std::uint32_t key = 0;
   std::uint16_t attributes = 0;
+  // With --as: a folder holding a link named as the member to the file.
+  std::unique_ptr<TempFolder> alias;
 };
 struct Fields {
   std::string category, subject, from;
@@ -66,6 +70,22 @@ bool FitsDosSearch(const std::string& name, std::string& reason) {
   return false;
 }
 
+// The file under the member name `member`: a link of that name to it in a
+// temporary folder, from which the archive module adds it (the link is
+// followed, so the data, time stamp and attributes are the file's own).
+bool MakeAlias(const std::string& host, const std::string& member, Snippet& s) {
+  s.alias = std::make_unique<TempFolder>("zmp-as-");
+  std::error_code ec;
+  if (!s.alias->path().empty()) {
+    fs::create_symlink(fs::absolute(host, ec), fs::path(s.alias->path()) / member, ec);
+  }
+  if (s.alias->path().empty() || ec) {
+    Error(host, "no temporary folder for adding it under --as");
+    return false;
+  }
+  return ArchiveDosName(s.alias->path(), s.dir_dos);
+}
+
 bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
   s.host = host;
   struct stat st {};
@@ -73,16 +93,20 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
     Error(host, "not a readable file");
     return false;
   }
-  const std::string name = fs::path(host).filename().string();
+  const std::string name = line.as ? *line.as : fs::path(host).filename().string();
   std::string reason;
   if (!FitsDosSearch(name, reason)) {
-    Error(host, reason);
+    Error(host, reason + "; give the member a DOS name with --as NAME");
     return false;
   }
   if (!ArchiveDosName(host, s.dos)) return false;
-  const fs::path folder = fs::absolute(host).parent_path();
-  if (!ArchiveDosName(folder.string(), s.dir_dos)) return false;
   s.member = util::UpperText(name);
+  if (line.as) {
+    if (!MakeAlias(host, s.member, s)) return false;
+  } else {
+    const fs::path folder = fs::absolute(host).parent_path();
+    if (!ArchiveDosName(folder.string(), s.dir_dos)) return false;
+  }
   std::uint8_t attr = 0;
   s.attributes = platform::GetFileAttributes(s.dos, attr) == 0 ? attr : platform::kAttrArchive;
   if (line.key) {
@@ -128,6 +152,18 @@ bool ReadExisting(const std::string& host, const std::string& dos, std::map<std:
     Error(host, StatusText(s) + "; the archive is left as it is");
     return false;
   }
+  // A rewrite starts the archive at its first header: whatever stands
+  // before it would be lost. That is a damaged first header (the search
+  // passed over it) or a program carrying the archive; neither is changed.
+  if (const std::uint32_t first = archive::FirstHeaderOffset(); first > 0) {
+    Error(host, StartsAsProgram(dos)
+                    ? "a program carries this archive; only a plain archive is changed (zmp pack builds "
+                      "programs)"
+                    : std::to_string(first) +
+                          " bytes stand before the first member header: the first header is damaged; the "
+                          "archive is left as it is");
+    return false;
+  }
   for (const archive::MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
     names[std::string(e->header.name.view())] = e->header.Key();
   }
@@ -163,6 +199,14 @@ bool HasExtension(const std::string& host) {
   return fs::path(host).filename().string().find('.') != std::string::npos;
 }
 
+// Whether two host paths reach the same file (device and inode, links followed).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 int RunAdd(const CommandLine& line) {
@@ -172,9 +216,28 @@ int RunAdd(const CommandLine& line) {
   Fields fields;
   std::string title;
   if (!PrepareFields(line, host, fields, title)) return kExitUsage;
-  std::vector<Snippet> snippets(line.operands.size() - 1);
+  std::string reason;
+  if (line.as && !FitsDosSearch(*line.as, reason)) {
+    Error("--as", reason);
+    return kExitUsage;
+  }
+  // The archive among the files (zmp a CRC.ZMP *) is skipped: an archive
+  // never holds itself.
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < line.operands.size(); ++i) {
+    if (SameFile(line.operands[i], host)) {
+      Warning(line.operands[i], "the archive itself is not added");
+    } else {
+      files.push_back(line.operands[i]);
+    }
+  }
+  if (files.empty()) {
+    Error(host, "no file to add but the archive itself");
+    return kExitFailed;
+  }
+  std::vector<Snippet> snippets(files.size());
   for (std::size_t i = 0; i < snippets.size(); ++i) {
-    if (!PrepareSnippet(line, line.operands[i + 1], snippets[i])) return kExitFailed;
+    if (!PrepareSnippet(line, files[i], snippets[i])) return kExitFailed;
   }
 
   std::map<std::string, std::uint32_t> names;  // member names and their keys

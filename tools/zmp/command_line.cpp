@@ -18,7 +18,7 @@ constexpr CommandName kCommands[] = {
 };
 
 // The options each command takes. Flags have no value.
-enum class Option : std::uint8_t { kDir, kForce, kKey, kCategory, kSubject, kFrom, kTitle, kOutput, kProgram };
+enum class Option : std::uint8_t { kDir, kForce, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
 struct OptionName {
   const char* word;
   Option option;
@@ -28,7 +28,8 @@ constexpr OptionName kOptions[] = {
     {"-d", Option::kDir, Command::kExtract},        {"-f", Option::kForce, Command::kExtract},
     {"--key", Option::kKey, Command::kAdd},         {"--category", Option::kCategory, Command::kAdd},
     {"--subject", Option::kSubject, Command::kAdd}, {"--from", Option::kFrom, Command::kAdd},
-    {"--title", Option::kTitle, Command::kAdd},     {"-o", Option::kOutput, Command::kPack},
+    {"--title", Option::kTitle, Command::kAdd},     {"--as", Option::kAs, Command::kAdd},
+    {"-o", Option::kOutput, Command::kPack},
     {"--program", Option::kProgram, Command::kPack},
 };
 
@@ -80,6 +81,7 @@ bool SetOption(Option option, std::string value, CommandLine& line, std::string&
     case Option::kSubject: return once(line.subject, "--subject");
     case Option::kFrom: return once(line.from, "--from");
     case Option::kTitle: return once(line.title, "--title");
+    case Option::kAs: return once(line.as, "--as");
     case Option::kOutput: return once(line.output, "-o");
     case Option::kProgram: return once(line.program, "--program");
   }
@@ -111,6 +113,10 @@ bool CheckOperands(const CommandLine& line, std::string& error) {
       }
       if (line.key && n > 2) {
         error = "--key names the key of one file; give it with a single file";
+        return false;
+      }
+      if (line.as && n > 2) {
+        error = "--as names the member of one file; give it with a single file";
         return false;
       }
       return true;
@@ -227,6 +233,10 @@ const char* UsageText() {
          "                          replaced); a new archive is created with the title;\n"
          "                          the key defaults to the CRC-32 of the file's bytes,\n"
          "                          the category to the archive's own file name\n"
+         "  a ARCHIVE FILE --as NAME [options as above]\n"
+         "                          add one file as the member NAME, a DOS name (at most\n"
+         "                          8 characters, a 3-character extension), for a file\n"
+         "                          whose own name is none (all-bytes.bin)\n"
          "  d ARCHIVE MASK...       delete the members that match; an archive left\n"
          "                          without members is removed\n"
          "  pack MANIFEST -o OUT [--program PATH]\n"

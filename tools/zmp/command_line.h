@@ -25,6 +25,7 @@ struct CommandLine {
   bool force = false;                 // x -f: replace existing files
   std::optional<std::uint32_t> key;   // a --key
   std::optional<std::string> category, subject, from, title;  // a
+  std::optional<std::string> as;                              // a --as: the member's DOS name
   std::optional<std::string> output, program;                 // pack -o, --program
 };
 

@@ -1,8 +1,10 @@
 // zmp l and zmp t: listing and testing archives.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "zmp/archive_access.h"
+#include "zmp/archive_layout.h"
 #include "zmp/commands.h"
 #include "zmp/reporting.h"
 #include "zmp/text_codec.h"
@@ -111,15 +113,34 @@ int TestOne(const std::string& host) {
     Error(host, StatusText(s));
     return kExitFailed;
   }
+  if (!archive::ArchiveIsOpen()) archive::OpenArchive(source.dos());
+  LayoutReport layout;
+  std::string error;
+  if (!CheckLayout(source.dos(), dir.list(), s, layout, error)) {
+    Error(host, error);
+    return kExitFailed;
+  }
   const bool utf8 = LocaleIsUtf8();
   std::string out;
   unsigned damaged = 0;
-  if (!archive::ArchiveIsOpen()) archive::OpenArchive(source.dos());
+  if (!layout.prefix.empty()) {
+    out += host + ": " + layout.prefix + "\n";
+    ++damaged;
+  }
   for (const MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
+    const std::string name = TerminalText(e->header.name.view(), utf8);
+    if (std::find(layout.outside.begin(), layout.outside.end(), e) != layout.outside.end()) {
+      // Its CRC may still match (the decoder stops at UnpackedSize), but
+      // the member claims bytes the file does not hold.
+      out += host + ": " + name + ": its data runs past the end of the file (PackedSize " +
+             std::to_string(e->header.PackedSize()) + ")\n";
+      ++damaged;
+      continue;
+    }
     Discard discard;
     const Status es = ExtractTo(*e, discard);
     if (es != archive::kOk) {
-      out += host + ": " + TerminalText(e->header.name.view(), utf8) + ": " + StatusText(es) + "\n";
+      out += host + ": " + name + ": " + StatusText(es) + "\n";
       ++damaged;
     }
   }
@@ -136,7 +157,10 @@ int TestOne(const std::string& host) {
   }
   archive::ArchiveTrailer trailer;
   Status ts = archive::kOk;
-  if (!ReadTrailerOf(trailer, ts)) {
+  if (!layout.end.empty()) {
+    out += host + ": trailer: " + layout.end + "\n";
+    ++damaged;
+  } else if (!ReadTrailerOf(trailer, ts)) {
     out += host + ": trailer: " + StatusText(ts) + "\n";
     ++damaged;
   }
@@ -144,7 +168,7 @@ int TestOne(const std::string& host) {
     out += host + ": OK, " + std::to_string(dir.list().count) + " members\n";
   }
   std::fputs(out.c_str(), stdout);
-  if (ts == archive::kOk) CheckCount(host, trailer, dir.list().count);
+  if (layout.end.empty() && ts == archive::kOk) CheckCount(host, trailer, dir.list().count);
   return damaged == 0 ? kExitOk : kExitFailed;
 }
 

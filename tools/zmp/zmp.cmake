@@ -4,6 +4,7 @@
 zamp_library(zmp_tool
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/archive_access.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/change_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
@@ -23,3 +24,9 @@ target_link_libraries(zmp PRIVATE zmp_tool)
 target_compile_definitions(zmp PRIVATE ZMP_VERSION="${PROJECT_VERSION}")
 set_target_properties(zmp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 zamp_set_warnings(zmp)
+# zmp is a short-lived command, often run on small archives: with the C++
+# run-time linked in, it starts without relocating libstdc++ at every run
+# (about half a millisecond, a tenth of decoding 1 MiB).
+if(NOT ZAMP_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_link_options(zmp PRIVATE -static-libstdc++ -static-libgcc)
+endif()

@@ -2,7 +2,8 @@
 # error_probe in a real terminal (an 80x25 tmux pane on a private server):
 # every way the error module ends the program leaves the terminal settings
 # (stty -g) as they were, with the exit code, the standard error line and
-# the exit procedures the way asks for.
+# the exit procedures the way asks for (all of them before the terminal's
+# restore: "Z+").
 #
 # usage: endings.sh PATH_TO_ERROR_PROBE
 set -euo pipefail
@@ -87,11 +88,11 @@ wait_for "Catastrophic Error"
 wait_for "Error Description :  Division by zero"
 wait_for "Any Key Continues"
 tm send-keys -t probe x
-finish divide 0 CBA ""
+finish divide 0 CBAZ+ ""
 
 # Heap overflow is never intercepted: the library's line and 203.
 start heap
-finish heap 203 CBA "Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}"
+finish heap 203 CBAZ+ "Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}"
 
 # A crash: 216, the terminal restored, none of the program's exit procedures.
 start crash
@@ -102,4 +103,4 @@ start plain
 wait_for "error_probe plain"
 wait_for "press a key"
 tm send-keys -t probe Enter
-finish plain 0 CBA ""
+finish plain 0 CBAZ+ ""

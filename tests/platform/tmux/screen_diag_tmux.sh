@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # screen_diag in a real terminal: an 80x25 tmux pane on a private server.
-# Sends keys, checks the decoded key words and colours in the captured pane,
-# checks the "enlarge" request and the repaint after a resize, and checks that
-# the terminal settings (stty -g) are the same while stopped by TSTP and after
-# a normal end, SIGTERM, SIGSEGV and a crash from inside.
+# Compares the pane cell by cell with the headless screen of the same drawing,
+# sends keys and checks the decoded key words, checks the "enlarge" request,
+# that keys typed behind it do nothing, and the repaint after a resize; checks
+# that waiting for a key takes no wake-ups; and checks that the terminal is as
+# it was (stty -g, the alternate screen left, the cursor shown) while stopped
+# by TSTP and after a normal end, SIGTERM, SIGINT, SIGHUP, SIGSEGV and a crash
+# from inside, and that signals ignored at the start stay ignored.
 #
 # usage: screen_diag_tmux.sh PATH_TO_SCREEN_DIAG
 set -euo pipefail
 
 diag=$1
+here=$(dirname "$0")
 command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit 77; }
-socket="zamp-diag-$$-$RANDOM"
 work=$(mktemp -d)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 printf 'set -g status off\nset -s escape-time 0\nset -g remain-on-exit off\n' >"$work/tmux.conf"
-tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+# The server's socket lies in the work folder, which goes when the test ends.
+tm() { tmux -u -S "$work/tmux.socket" -f "$work/tmux.conf" "$@"; }
 cleanup() {
   tm kill-server >/dev/null 2>&1 || true
   rm -rf "$work"
@@ -47,22 +51,35 @@ wait_file() {
   return 1
 }
 
-# start NAME: runs screen_diag in a fresh session, between two stty -g.
+# wait_bell FILE: polls until the pane's output, piped to FILE, holds a bell.
+wait_bell() {
+  local deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    if [ -f "$1" ] && grep -q $'\a' "$1"; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: no bell for the keys typed behind the enlarge request" >&2
+  return 1
+}
+
+# start NAME [SHELL_PREFIX]: runs screen_diag in a fresh session, between two
+# stty -g; the prefix runs in the pane's shell first (trap '' HUP INT).
 start() {
   local d="$work/$1"
   mkdir -p "$d"
   tm new-session -d -s diag -x 80 -y 25 \
-    "stty -g >$d/before; $diag --pid-file $d/pid; echo \$? >$d/rc; stty -g >$d/after; sleep 60"
+    "${2:-} stty -g >$d/before; $diag --pid-file $d/pid; echo \$? >$d/rc; stty -g >$d/after; sleep 60"
   wait_for "screen_diag ready"
   wait_file "$d/pid"
 }
 
-# finish NAME EXPECTED_RC: waits for the end and compares the settings.
+# finish NAME EXPECTED_RC: waits for the end and checks that the terminal is
+# as it was: the same settings, the alternate screen left, the cursor shown.
 finish() {
   local d="$work/$1"
   wait_file "$d/rc"
   wait_file "$d/after"
-  local rc
+  local rc modes
   rc=$(cat "$d/rc")
   if [ "$rc" != "$2" ]; then
     echo "FAIL: $1 ended with $rc, expected $2" >&2
@@ -73,9 +90,17 @@ finish() {
     cat "$d/before" "$d/after" >&2
     return 1
   fi
+  modes=$(tm display-message -p -t diag 'alternate #{alternate_on} cursor #{cursor_flag}')
+  if [ "$modes" != "alternate 0 cursor 1" ]; then
+    echo "FAIL: $1 left the terminal with $modes (want alternate 0 cursor 1)" >&2
+    return 1
+  fi
   tm kill-session -t diag
-  echo "ok: $1 (exit $rc, terminal settings unchanged)"
+  echo "ok: $1 (exit $rc, terminal settings, screen and cursor as before)"
 }
+
+# wakeups PID: voluntary context switches of the process so far.
+wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
 
 # Not a terminal: a message on standard error and exit code 1.
 rc=0
@@ -86,8 +111,30 @@ if [ "$rc" != 1 ] || ! grep -q "needs a terminal" "$work/err" || [ -s "$work/out
 fi
 echo "ok: refuses to run without a terminal"
 
-# Keys and what the program must decode from them.
+# The pane shows, cell by cell, the headless screen of the same drawing.
+"$diag" --dump "$work/headless.txt"
 start normal
+tm capture-pane -p -e -t diag >"$work/pane.txt"
+if ! /usr/bin/python3 "$here/pane_matches_screen.py" "$work/headless.txt" "$work/pane.txt" \
+    "$(tm display-message -p -t diag '#{cursor_flag} #{cursor_x} #{cursor_y}')"; then
+  echo "FAIL: the pane differs from the headless screen" >&2
+  exit 1
+fi
+echo "ok: the pane matches the headless screen cell by cell"
+
+# Waiting for a key with nothing due: the process sleeps and never wakes.
+pid=$(cat "$work/normal/pid")
+sleep 0.3
+w0=$(wakeups "$pid")
+sleep 1.5
+w1=$(wakeups "$pid")
+if ((w1 - w0 > 1)); then
+  echo "FAIL: $((w1 - w0)) wake-ups in 1.5 s of waiting for a key" >&2
+  exit 1
+fi
+echo "ok: no wake-ups while waiting ($((w1 - w0)) in 1.5 s)"
+
+# Keys and what the program must decode from them.
 declare -A want=(
   [Up]="key 4800 code 200" [Down]="key 5000 code 208" [Home]="key 4700 code 199"
   [End]="key 4F00 code 207" [PPage]="key 4900 code 201" [NPage]="key 5100 code 209"
@@ -113,13 +160,24 @@ fi
 capture | grep -qF "╔" || { echo "FAIL: no box drawing in the pane" >&2; exit 1; }
 echo "ok: colours and box drawing"
 
-# Too small: the request to enlarge; large again: everything repainted.
+# Too small: the request to enlarge; keys typed meanwhile do nothing; large
+# again: everything repainted, the last key still the one before.
 tm resize-window -t diag -x 70 -y 20
 wait_for "Please make this terminal at least 80 columns by 25 rows."
+tm pipe-pane -t diag "cat >>$work/behind-request.out"
+tm send-keys -t diag -l "a"
+tm send-keys -t diag Enter Up
+wait_bell "$work/behind-request.out"
+tm pipe-pane -t diag
 tm resize-window -t diag -x 80 -y 25
 wait_for "screen_diag ready"
 wait_for "key 2D78 code 120"
-echo "ok: resize"
+wait_for "last: 2D78"
+if capture | grep -qF "1E61"; then
+  echo "FAIL: a key typed behind the enlarge request acted" >&2
+  exit 1
+fi
+echo "ok: resize, keys behind the request discarded"
 
 # Stopped (TSTP): the terminal is put back while stopped; continued: raw
 # mode, the alternate screen and the picture come back.
@@ -145,6 +203,29 @@ finish normal 0
 start term
 kill -TERM "$(cat "$work/term/pid")"
 finish term 143
+
+start int
+kill -INT "$(cat "$work/int/pid")"
+finish int 130
+
+# A hang-up ends the program by the signal itself, after the restore.
+start hup
+kill -HUP "$(cat "$work/hup/pid")"
+finish hup 129
+
+# Ignored at the start (as nohup and trap '' do): stays ignored.
+start ignored "trap '' HUP INT;"
+kill -HUP "$(cat "$work/ignored/pid")"
+kill -INT "$(cat "$work/ignored/pid")"
+sleep 0.3
+if ! kill -0 "$(cat "$work/ignored/pid")" 2>/dev/null; then
+  echo "FAIL: an ignored HUP or INT ended the program" >&2
+  exit 1
+fi
+tm send-keys -t diag Up
+wait_for "last: 4800"
+tm send-keys -t diag q
+finish ignored 0
 
 start segv
 kill -SEGV "$(cat "$work/segv/pid")"

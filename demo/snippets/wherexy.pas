@@ -1,0 +1,8 @@
+{ Text written at a column and row of the screen, leaving the cursor there. }
+uses Crt;
+
+procedure WriteXY(X, Y: Byte; const S: string);
+begin
+  GotoXY(X, Y);
+  Write(S);
+end;

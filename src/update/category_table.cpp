@@ -1,0 +1,89 @@
+#include "update/category_table.h"
+
+#include "util/paths.h"
+#include "util/strings.h"
+
+namespace zamp::update {
+namespace {
+
+std::array<std::string, kCategoryRows> MakeTable() {
+  constexpr std::array<std::string_view, kCategoryRows> rows = {
+      "ANSI.ZMP,ANSI CONTROL & OUTPUT",
+      "ARCHIVES.ZMP,ARCHIVE FILE HANDLING ROUTINES",
+      "CHARS.ZMP,CHARACTER HANDLING ROUTINES",
+      "CMDLINE.ZMP,COMMAND LINE PARSING ROUTINES",
+      "COLOR.ZMP,SCREEN COLOR ROUTINES",
+      "COMM.ZMP,SERIAL COMMUNICATIONS ROUTINES",
+      "COPYMOVE.ZMP,FILE COPY & MOVE ROUTINES",
+      "CRC.ZMP,16/32 BIT CRC ROUTINES",
+      "CRT.ZMP,CRT UNIT REPLACEMENTS & ADDITIONS",
+      "CURSOR.ZMP,CURSOR CONTROL ROUTINES",
+      "DATATYPE.ZMP,DATA TYPES & CONVERSIONS",
+      "DATETIME.ZMP,DATE & TIME ROUTINES",
+      "DESQVIEW.ZMP,DESQVIEW INTERFACE ROUTINES",
+      "DIRS.ZMP,DIRECTORY HANDLING ROUTINES",
+      "DOS.ZMP,DOS & ENVIRONMENT ROUTINES",
+      "DRIVES.ZMP,DISK DRIVE ROUTINES",
+      "EGAVGA.ZMP,EGA & VGA VIDEO ROUTINES",
+      "ENCRYPT.ZMP,ENCRYPTION & DECRYPTION ROUTINES",
+      "ENTRY.ZMP,DATA ENTRY & INPUT ROUTINES",
+      "EXEC.ZMP,PROGRAM EXECUTION ROUTINES",
+      "FAQ.ZMP,FREQUENTLY ASKED QUESTIONS",
+      "FILES.ZMP,FILE HANDLING ROUTINES",
+      "FINDREPL.ZMP,FIND & REPLACE ROUTINES",
+      "GRAPHICS.ZMP,GRAPHICS ROUTINES",
+      "HARDWARE.ZMP,HARDWARE DETECTION & CONTROL",
+      "INTERRUP.ZMP,INTERRUPT HANDLING ROUTINES",
+      "ISR.ZMP,INTERRUPT SERVICE ROUTINES",
+      "JOYSTICK.ZMP,JOYSTICK ROUTINES",
+      "KEYBOARD.ZMP,KEYBOARD HANDLING ROUTINES",
+      "MAIL.ZMP,MAIL & MESSAGE ROUTINES",
+      "MATH.ZMP,MATH ROUTINES",
+      "MEMORY.ZMP,MEMORY MANAGEMENT ROUTINES",
+      "MENU.ZMP,MENU ROUTINES",
+      "MISC.ZMP,ANYTHING NOT OTHERWISE CLASSIFIED",
+      "MOUSE.ZMP,RODENT MANAGMENT ROUTINES",
+      "NETWORK.ZMP,NETWORK ROUTINES",
+      "NUMBERS.ZMP,NUMBER CONVERSION ROUTINES",
+      "OOP.ZMP,OBJECT ORIENTED PROGRAMMING",
+      "PARSING.ZMP,PARSING ROUTINES",
+      "POINTERS.ZMP,POINTER & LINKED LIST ROUTINES",
+      "PRINTING.ZMP,PRINTING/PRINTER MANAGEMENT ROUTINES",
+      "RECORDS.ZMP,RECORD HANDLING ROUTINES",
+      "REDIRECT.ZMP,I/O REDIRECTION ROUTINES",
+      "SAVESCRN.ZMP,SCREEN SAVING ROUTINES",
+      "SCREEN.ZMP,SCREEN HANDLING ROUTINES",
+      "SCROLL.ZMP,SCROLLING ROUTINES",
+      "SORTING.ZMP,SORTING ROUTINES",
+      "SOUND.ZMP,SOUND & MUSIC ROUTINES",
+      "STREAMS.ZMP,STREAM HANDLING ROUTINES",
+      "STRINGS.ZMP,STRING HANDLING ROUTINES",
+      "TEXTEDIT.ZMP,TEXT EDITING ROUTINES",
+      "TEXTFILE.ZMP,TEXT FILE ROUTINES",
+      "TEXTWNDW.ZMP,TEXT WINDOW ROUTINES",
+      "TIMING.ZMP,TIMING & DELAY ROUTINES",
+      "TSR.ZMP,TSR ROUTINES",
+      "UNITINFO.ZMP,UNIT INFORMATION ROUTINES",
+      "WIN-OS2.ZMP,WINDOWS & OS2 STUFF",
+  };
+  std::array<std::string, kCategoryRows> table;
+  for (std::size_t i = 0; i < kCategoryRows; ++i) table[i] = util::PadSpaces(rows[i], static_cast<int>(kCategoryRowWidth));
+  return table;
+}
+
+}  // namespace
+
+const std::array<std::string, kCategoryRows> CategoryTable = MakeTable();
+
+std::string CategoryTitle(std::string_view path) {
+  const std::string name = util::NameExtPart(path);
+  for (const std::string& row : CategoryTable) {
+    if (row.find(name) == std::string::npos) continue;
+    std::string rest = row;
+    util::SplitAtChar(rest, ',');
+    return util::StripBoth(rest);
+  }
+  return std::string(kUnknownTitle);
+}
+
+}  // namespace zamp::update

@@ -1,0 +1,13 @@
+// zamp9502: the ZAMP Disk Update Program. It takes no arguments; the
+// package it installs is appended to ZAMP9502.EXE in the current directory.
+#include "platform/exit_chain.h"
+#include "platform/screen_backend.h"
+#include "update/update_run.h"
+
+int main() {
+  // Without a terminal the screen component says so on standard error.
+  if (!zamp::platform::StartTerminal()) return 1;
+  zamp::update::StartModules();
+  zamp::update::UpdateRun();
+  zamp::platform::Halt(0);
+}

@@ -1,0 +1,135 @@
+#include "update/merge.h"
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "archive/archive.h"
+#include "platform/dos_files.h"
+#include "settings/archive_errors.h"
+#include "update/category_table.h"
+#include "update/run_state.h"
+#include "util/file_checks.h"
+#include "util/number_text.h"
+#include "viewer/text_buffer.h"
+
+namespace zamp::update {
+
+archive::MemberHeader HeaderTemplate;
+
+namespace {
+
+// What a failed save of the member text becomes: the archive module's code
+// for a file that cannot be created, or a write that stopped short.
+archive::Status SaveFailureStatus(std::uint8_t save_status) {
+  return save_status == 6 ? archive::Status{9963} : archive::kShortWrite;
+}
+
+}  // namespace
+
+bool IsCollectionArchive(std::string_view file_name) {
+  platform::FileHandle handle = platform::kNoHandle;
+  if (platform::OpenFile(file_name, platform::OpenMode::kRead, platform::ShareMode::kDenyNone,
+                         handle) != 0) {
+    return false;
+  }
+  std::array<std::uint8_t, 5> head{};
+  std::uint32_t got = 0;
+  const std::uint16_t status = platform::ReadFile(handle, head.data(), 5, got);
+  platform::CloseFile(handle);
+  return status == 0 && got == 5 && head[2] == '-' && head[3] == 'z' && head[4] == 'm';
+}
+
+bool AlreadyPresent(std::string_view path) {
+  if (!util::IsPlainFile(path)) return false;
+  if (!IsCollectionArchive(path)) return true;
+  archive::ReadDirectory(path, *TargetList);
+  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  bool found = false;
+  for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
+    if (e->header.Key() == CurrentMember->header.Key()) {
+      found = true;
+      break;
+    }
+  }
+  archive::FreeDirectory(*TargetList);
+  return found;
+}
+
+std::string MemberFileName(int number) { return util::FormatNumber(number, 4, true) + ".PAS"; }
+
+void FillNewHeader(archive::MemberHeader& header) {
+  header.SetFileDate(HeaderTemplate.FileDate());
+  header.SetFileTime(HeaderTemplate.FileTime());
+  header.SetAttributes(HeaderTemplate.Attributes());
+  header.SetKey(HeaderTemplate.Key());
+  header.SetCategoryFile(HeaderTemplate.CategoryFile());
+  header.SetSubject(HeaderTemplate.Subject());
+  header.SetFrom(HeaderTemplate.From());
+  header.SetExtra(HeaderTemplate.Extra());
+}
+
+void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
+  if (util::IsPlainFile(path) && !IsCollectionArchive(path)) return;
+  archive::ArchiveTrailer local;  // all zero
+  std::set<std::string> names;    // member names the archive holds
+
+  archive::OpenArchive(path);
+  if (archive::ArchiveStatus == archive::kOk) {
+    archive::ReadTrailer(local);
+    const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
+    archive::ArchiveStatus = archive::kOk;
+    // The member names, so that the new one never replaces a member; the
+    // archive stays open for the add.
+    archive::ReadDirectory(path, *TargetList);
+    settings::ReportArchiveStatus(archive::ArchiveStatus);
+    for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
+      names.insert(e->header.name.str());
+    }
+    if (!trailer_valid) {
+      // Without a trailer there is no count to go by: count the members, and
+      // give the archive its category's title.
+      local.SetMemberCount(TargetList->count);
+      local.SetTitle(archive::TitleText(CategoryTitle(path)));
+    }
+    archive::ClearList(*TargetList);
+  } else if (archive::ArchiveStatus == archive::kFileNotFound) {
+    local.SetTitle(archive::TitleText(CategoryTitle(path)));
+    archive::CreateArchive(path);
+    // A run stopped between the add and the trailer write below still leaves
+    // the category's title in the new archive.
+    archive::SetNewArchiveTrailer(local);
+  } else {
+    settings::ReportArchiveStatus(archive::ArchiveStatus);
+  }
+
+  std::uint32_t number = static_cast<std::uint32_t>(local.MemberCount()) + 1;
+  while (names.count(MemberFileName(static_cast<int>(number))) != 0) ++number;
+  local.SetMemberCount(static_cast<std::uint16_t>(local.MemberCount() + 1));
+  const std::string name = MemberFileName(static_cast<int>(number));
+
+  const std::uint8_t saved = viewer::SaveTextBuffer(text, name, false);
+  if (saved != 0) {
+    // A text that could not be written whole must not become a member.
+    archive::CloseArchive();
+    util::RemoveFile(name);
+    settings::ReportArchiveStatus(SaveFailureStatus(saved));
+    return;
+  }
+  archive::SetHeaderFiller(&FillNewHeader);
+  archive::SetArchiveOption(archive::kStorePlainNames);
+  HeaderTemplate = CurrentMember->header;
+  archive::AddFile(name);
+  archive::CloseArchive();
+  util::RemoveFile(name);
+
+  if (archive::ArchiveStatus == archive::kOk) {
+    archive::OpenArchive(path);
+    archive::WriteTrailer(local, local.MemberCount());
+    archive::CloseArchive();
+  }
+  settings::ReportArchiveStatus(archive::ArchiveStatus);
+}
+
+}  // namespace zamp::update

@@ -1,0 +1,80 @@
+#include "update/obsolete.h"
+
+#include "archive/archive.h"
+#include "settings/archive_errors.h"
+#include "settings/colour_sets.h"
+#include "ui/screen_writer.h"
+#include "update/category_table.h"
+#include "update/merge.h"
+#include "update/run_state.h"
+#include "util/file_checks.h"
+#include "util/paths.h"
+#include "util/short_string.h"
+#include "util/text_fit.h"
+
+namespace zamp::update {
+
+std::array<ObsoleteEntry, kObsoleteEntries> ObsoleteTable;
+
+void ClearObsolete() { ObsoleteTable.fill(ObsoleteEntry{}); }
+
+void SetObsolete(int number, std::uint32_t key, std::string_view archive_name) {
+  if (number < 1 || number > kObsoleteEntries) return;
+  ObsoleteEntry& entry = ObsoleteTable[static_cast<std::size_t>(number - 1)];
+  entry.Key = key;
+  entry.ArchiveName = util::Cut(archive_name, util::kMaxPath);
+}
+
+void RemoveObsolete() {
+  ui::WriteAt(17, 7, settings::Colour(3), kObsoleteNotice);
+  SetObsolete(1, 0xAFACF224, "CRC.ZMP");
+  SetObsolete(2, 0x89276D8A, "NETWORK.ZMP");
+  SetObsolete(3, 0x85719A19, "COMM.ZMP");
+  SetObsolete(4, 0xB3DBAC99, "SORTING.ZMP");
+  SetObsolete(5, 0x9492A996, "DIRS.ZMP");
+  for (const ObsoleteEntry& entry : ObsoleteTable) {
+    if (util::IsBlank(entry.ArchiveName)) continue;
+    DeleteByKey(util::JoinPath(CollectionDir, entry.ArchiveName), entry.Key);
+  }
+}
+
+void DeleteByKey(std::string_view path, std::uint32_t key) {
+  if (!util::IsPlainFile(path) || !IsCollectionArchive(path)) return;
+  archive::MemberList& list = *TargetList;
+  archive::ReadDirectory(path, list);
+  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  if (list.count > 0) {
+    archive::ArchiveTrailer local;
+    archive::ReadTrailer(local);
+    // An archive whose trailer fails its check has no count to go by: its
+    // members are counted instead.
+    const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
+    const std::uint16_t count = trailer_valid ? local.MemberCount() : list.count;
+    if (!trailer_valid) local.SetTitle(archive::TitleText(CategoryTitle(path)));
+    archive::ArchiveStatus = archive::kOk;
+    for (archive::MemberEntry* entry = list.first; entry != nullptr; entry = entry->next) {
+      if (entry->header.Key() != key) continue;
+      archive::MaskList masks;
+      if (!archive::AddMask(entry->header.name.view(), masks, true)) {
+        settings::ReportArchiveStatus(archive::kOutOfMemory);
+      }
+      archive::RemoveListEntry(list, entry);
+      archive::DeleteMembers(masks);
+      settings::ReportArchiveStatus(archive::ArchiveStatus);
+      archive::CloseArchive();
+      if (list.count == 0) {
+        util::RemoveFile(path);
+      } else {
+        archive::OpenArchive(path);
+        archive::WriteTrailer(local, count > 0 ? static_cast<std::uint16_t>(count - 1) : 0);
+        archive::CloseArchive();
+        settings::ReportArchiveStatus(archive::ArchiveStatus);
+      }
+      archive::FreeMasks(masks);
+      break;
+    }
+  }
+  archive::FreeDirectory(list);
+}
+
+}  // namespace zamp::update

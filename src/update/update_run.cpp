@@ -1,0 +1,225 @@
+#include "update/update_run.h"
+
+#include <array>
+
+#include "archive/archive.h"
+#include "platform/dos_path.h"
+#include "platform/video.h"
+#include "settings/archive_errors.h"
+#include "settings/browser_settings.h"
+#include "settings/collection_dir.h"
+#include "settings/colour_sets.h"
+#include "settings/member_text.h"
+#include "ui/ask_with_history.h"
+#include "ui/boxes.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/progress_bar.h"
+#include "ui/screen_writer.h"
+#include "ui/window_stack.h"
+#include "update/disk_space.h"
+#include "update/merge.h"
+#include "update/obsolete.h"
+#include "update/package_image.h"
+#include "update/run_state.h"
+#include "util/file_checks.h"
+#include "util/locate.h"
+#include "util/number_text.h"
+#include "util/paths.h"
+#include "util/strings.h"
+#include "viewer/file_viewer.h"
+#include "viewer/text_buffer.h"
+
+namespace zamp::update {
+
+std::string ProgramFile;
+std::string PackageName;
+std::int32_t ProgramFileSize = 0;
+std::int32_t PackageOffset = 0;
+std::uint16_t SnippetCounter = 0;
+util::ElapsedTimer RunTimer;
+int ProgressState = 0;
+std::uint8_t PathKey = 0;
+
+namespace {
+
+using settings::Colour;
+
+MemberObserver g_observer = nullptr;
+
+constexpr std::array<std::string_view, 10> kIntroduction = {
+    "This program will install the new ~ZAMP~ snippets for February, 1995. You ",
+    "will need to tell the program where to find your current ~ZAMP~ files.    ",
+    "",
+    "During this process,  all of the  new ~ZAMP~ snippets will be unpacked and",
+    "added to the proper files in the directory you choose.  For this process",
+    "to work properly,  all ~ZAMP~ files should be  in the SAME  directory  and ",
+    "MUST be ~ZAMP~ verison 3.x  files.  If not,  you will have to  convert the",
+    "files FIRST !! using  the conversion program included.   Please read the",
+    "~NEWFOR.311~ files and all documentation files when finished.",
+    "",
+};
+
+void ClearScreen() {
+  platform::TextColour = 0x07;
+  platform::ClearWindow();
+}
+
+// Steps 3 to 7: the package, extracted from the program file or the fallback.
+void ExtractPackage() {
+  ProgramFile = std::string(kProgramFile);
+  PackageName = std::string(kExtractedPackage);
+  if (!util::IsPlainFile(ProgramFile)) settings::Fatal(kNoProgramText);
+  ImageSize(ProgramFile, ProgramFileSize, PackageOffset);
+  const std::int64_t needed = NeededSpace(ProgramFile, PackageOffset);
+  if (!EnoughSpace(needed)) settings::Fatal(NoSpaceText(needed));
+  if (ProgramFileSize == PackageOffset) {
+    PackageName = std::string(kFallbackPackage);
+  } else if (!CopyPayload(ProgramFile, PackageName, PackageOffset)) {
+    // A partial package is of no use: it is removed before the run stops.
+    util::RemoveFile(PackageName);
+    settings::Fatal(ExtractFailedText(PackageName));
+  }
+}
+
+void ShowIntroduction() {
+  const int rows = platform::ScreenRows;
+  ui::OpenDoubleBox(1, 1, rows, platform::ScreenColumns, rows, Colour(1), 11, 20);
+  ui::WriteWindowTitleShifted(ui::kBorderTop, ui::kAlignCentre, ui::kShiftUp, Colour(4),
+                              " ZAMP Disk Update Program ");
+  for (std::size_t i = 0; i < kIntroduction.size(); ++i) {
+    ui::WriteMarked(4 + static_cast<int>(i), 5, Colour(3), Colour(1), kIntroduction[i]);
+  }
+}
+
+// Steps 12 to 14: the collection directory, guessed and confirmed. True when
+// the user confirmed an existing directory.
+bool AskCollectionDir() {
+  ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
+  CollectionDir.clear();
+  settings::FindCollectionDir(CollectionDir);
+  ui::CloseWindowNow();
+  ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
+                     Colour(5), 2, -1, PathKey, util::kMaxPath);
+  // An answer that names an existing directory is that directory, also when
+  // its last name holds a dot (snippets.v3), which the path rules would
+  // otherwise read as a file name.
+  if (util::PathIsDirectory(CollectionDir)) CollectionDir = util::EnsureBackslash(CollectionDir);
+  return PathKey == ui::kKeyEnter && util::IsDirectory(CollectionDir);
+}
+
+// The category archive a package member belongs in, or "" when its category
+// names no file of its own (the package is outside input: only the file-name
+// part of its category is used, so nothing outside the collection directory
+// is ever read or written).
+std::string CategoryFileOf(const archive::MemberEntry& member) {
+  const std::string name = util::StripBoth(util::FileNameOnly(member.header.CategoryFile().view()));
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("?*") != std::string::npos) {
+    return "";
+  }
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return "";
+  }
+  return name;
+}
+
+void MergeMember(const archive::MemberEntry& member) {
+  const std::string category = CategoryFileOf(member);
+  if (category.empty()) return;  // counts as present: nothing is added
+  const std::string joined = util::JoinPath(CollectionDir, category);
+  // A join cut at its 79 characters would name another file.
+  const std::string tail = "\\" + util::UpperText(category);
+  if (joined.size() < tail.size() ||
+      util::UpperText(joined).compare(joined.size() - tail.size(), tail.size(), tail) != 0) {
+    settings::Fatal(PathTooLongText(joined));
+  }
+  if (AlreadyPresent(util::UpperText(joined))) return;
+  archive::OpenArchive(PackageName);
+  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  settings::LoadMemberText(member);
+  archive::CloseArchive();
+  AddSnippet(joined, settings::SharedText);
+}
+
+// Steps 15 to 19.
+void Merge() {
+  const std::string shown = "ZAMP Path : ~" + platform::ExpandPath(CollectionDir);
+  ui::WriteMarked(22, 4, Colour(5), Colour(1), util::FitCentre(shown, 75));
+  SnippetCounter = 0;
+  util::StartTimer(RunTimer, 2147483647);
+  ui::OpenRaisedWindow(15, 5, 5, 68, Colour(1), Colour(1), 3, 12, 20, ui::kEdgeRaised);
+  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(4),
+                       " Update ZAMP : " + util::NamePart(PackageName) + " ");
+  RemoveObsolete();
+  archive::MemberList& package = *settings::PackageList;
+  const archive::MemberEntry* member = package.first;
+  while (member != nullptr && !ui::TakeKeyIf(ui::kKeyEsc)) {
+    CurrentMember = member;
+    ++SnippetCounter;
+    const std::string line =
+        util::FitLeft(util::FormatNumber(SnippetCounter, 3, false), 4) +
+        util::FitLeft(member->header.CategoryFile().str() + " " + member->header.Subject().str(), 58);
+    ui::WriteMarked(16, 7, Colour(1), Colour(3), line);
+    ui::WriteMarked(16, 59, Colour(1), Colour(3), "Time : " + util::ElapsedText(RunTimer));
+    ui::DrawProgress(17, 7, 64, Colour(3), SnippetCounter, package.count, ProgressState);
+    platform::FlushScreen();
+    MergeMember(*member);
+    if (g_observer != nullptr) g_observer(SnippetCounter);
+    member = member->next;
+  }
+  CurrentMember = nullptr;
+}
+
+// Step 20.
+void EndRun() {
+  archive::DisposeMemberList(TargetList);
+  TargetList = nullptr;
+  archive::FreeDirectory(*settings::PackageList);
+  if (PackageName.find(kFallbackMark) == std::string::npos) util::RemoveFile(PackageName);
+  ui::ShowCursor();
+  ui::CloseAllWindowsNow();
+  if (util::IsPlainFile(kNewsFile)) {
+    viewer::ViewFile(kNewsFile, "", 15, 7, 14, 14, 15, 0, true);
+  }
+  ClearScreen();
+}
+
+}  // namespace
+
+void SetMemberObserver(MemberObserver observer) { g_observer = observer; }
+
+std::string PackageNotFoundText(std::string_view package) {
+  return "ERROR : " + std::string(package) + " file not found !!";
+}
+
+std::string ExtractFailedText(std::string_view package) {
+  return "ERROR : " + std::string(package) + " could not be extracted !!";
+}
+
+std::string PathTooLongText(std::string_view path) {
+  return "ERROR : " + std::string(path) + " path is too long !!";
+}
+
+void UpdateRun() {
+  ui::HideCursor();
+  ClearScreen();
+  ui::FillRect(1, 1, platform::ScreenRows, platform::ScreenColumns, 0x07, 0xB1);
+  ExtractPackage();
+  ClearObsolete();
+  TargetList = archive::NewMemberList();
+  if (TargetList == nullptr) settings::ReportArchiveStatus(archive::kOutOfMemory);
+  if (!util::IsPlainFile(PackageName)) {
+    std::string found;
+    if (!util::LocateBesideProgram(PackageName, found)) settings::Fatal(PackageNotFoundText(PackageName));
+    PackageName = found;
+  }
+  archive::ReadDirectory(PackageName, *settings::PackageList);
+  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  archive::CloseArchive();
+  ShowIntroduction();
+  if (AskCollectionDir()) Merge();
+  EndRun();
+}
+
+}  // namespace zamp::update

@@ -1,0 +1,53 @@
+#include "viewer/viewer_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "util/strings.h"
+
+namespace zamp::viewer {
+namespace {
+
+constexpr std::size_t kMaxLine = 255;
+constexpr std::size_t kTabStop = 8;
+constexpr std::size_t kHexGroup = 16;
+constexpr char kVerticalLine = '\xB3';
+
+}  // namespace
+
+// Most lines hold no bell: one fast scan decides.
+void RemoveBells(std::string& line) {
+  if (line.find('\x07') != std::string::npos) std::erase(line, '\x07');
+}
+
+void ExpandTabs(std::string& line) {
+  for (std::size_t p = line.find('\t'); p != std::string::npos; p = line.find('\t', p)) {
+    line[p] = ' ';
+    const std::size_t column = p + 1;
+    if (column % kTabStop != 0) line.insert(p, kTabStop - column % kTabStop, ' ');
+    if (line.size() > kMaxLine) line.resize(kMaxLine);
+  }
+}
+
+std::string HexForm(std::string_view line, int columns) {
+  const std::string fitted = util::FitLeft(line, columns);
+  std::string out;
+  for (std::size_t at = 0; at < fitted.size() && out.size() < kMaxLine; at += kHexGroup) {
+    const std::string_view group = std::string_view(fitted).substr(at, kHexGroup);
+    out += group;
+    out += kVerticalLine;
+    for (const char c : group) out += util::HexDigits(static_cast<std::uint8_t>(c), 2);
+    out += kVerticalLine;
+  }
+  if (out.size() > kMaxLine) out.resize(kMaxLine);
+  return out;
+}
+
+bool InStripSet(char c) {
+  const auto b = static_cast<std::uint8_t>(c);
+  return b <= 8 || b == 11 || b == 12 || (b >= 14 && b <= 31) || b >= 127;
+}
+
+void StripLine(std::string& line) { std::erase_if(line, InStripSet); }
+
+}  // namespace zamp::viewer

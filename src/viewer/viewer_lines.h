@@ -1,0 +1,30 @@
+#pragma once
+// What the file viewer does to a line before it is shown, searched or
+// played: bells removed, tabs expanded, then the hexadecimal form or the
+// stripped form when those modes are on. Lines stay within 255 characters.
+#include <string>
+#include <string_view>
+
+namespace zamp::viewer {
+
+// Every BEL (7) removed.
+void RemoveBells(std::string& line);
+
+// Each TAB, first to last, becomes blanks up to the next column of the form
+// 8k + 1: a TAB at column 1 becomes 8 blanks, one at column 8 a single blank.
+void ExpandTabs(std::string& line);
+
+// The line cut or filled with blanks to `columns` characters and taken 16 at
+// a time; each group gives its characters, a vertical line (B3), two
+// upper-case hexadecimal digits per character and another B3. Cut to 255:
+// on an 80-column screen five groups of 50, 250 characters.
+//
+//   "AB" (columns 16) -> "AB" + 14 blanks + B3 "4142" + "20" x 14 + B3
+std::string HexForm(std::string_view line, int columns);
+
+// True for the characters strip mode removes: 0-8, 11, 12, 14-31 and
+// 127-255 (TAB, LF, CR and the printable ASCII characters stay).
+bool InStripSet(char c);
+void StripLine(std::string& line);
+
+}  // namespace zamp::viewer

@@ -1,0 +1,130 @@
+// Runs the whole update program on a headless screen with scripted keys, for
+// the tests that check a run from start to end in a child process.
+//
+//   update_driver [--root HOSTDIR] [--program DOSPATH] [--keys LIST]
+//                 [--screens FILE] [--after K=LIST]... [--kill-after K]
+//                 [--signal-after K=SIGNO]
+//
+// --root maps drive C: to HOSTDIR (the working directory must lie inside);
+// --program is the path the program reports as its own. --keys gives the
+// keys handed out, one each time the program waits for one: key codes, or
+// "enter", "esc", "ctrl-y", or "t=TEXT" for the characters of TEXT; a wait
+// after the last key ends the driver with exit code 99. --after K=LIST
+// queues keys once member K has been processed (before the loop looks for
+// Esc); --kill-after K sends SIGKILL to the driver itself there, and
+// --signal-after K=SIGNO any other signal. --screens appends the screen
+// (platform::ScreenDump) at every key wait and after every member to FILE,
+// each dump after a line "=== wait N" or "=== member K".
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/bios_keyboard.h"
+#include "platform/dos_files_drive.h"
+#include "platform/exit_chain.h"
+#include "platform/screen_backend.h"
+#include "platform/screen_dump.h"
+#include "update/update_run.h"
+
+namespace {
+
+std::vector<std::uint16_t> g_keys;
+std::size_t g_next_key = 0;
+std::string g_screens;
+int g_waits = 0;
+std::map<int, std::vector<std::uint16_t>> g_after;
+std::map<int, int> g_signal_after;
+
+std::uint16_t KeyWord(unsigned code) {
+  return code >= 128 ? static_cast<std::uint16_t>((code - 128) << 8) : static_cast<std::uint16_t>(code);
+}
+
+std::vector<std::uint16_t> ParseKeys(const std::string& list) {
+  std::vector<std::uint16_t> keys;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string token = list.substr(start, end - start);
+    if (token == "enter") {
+      keys.push_back(13);
+    } else if (token == "esc") {
+      keys.push_back(27);
+    } else if (token == "ctrl-y") {
+      keys.push_back(25);
+    } else if (token.rfind("t=", 0) == 0) {
+      for (const char c : token.substr(2)) keys.push_back(KeyWord(static_cast<unsigned char>(c)));
+    } else if (!token.empty()) {
+      keys.push_back(KeyWord(static_cast<unsigned>(std::stoul(token))));
+    }
+    start = end + 1;
+  }
+  return keys;
+}
+
+void Dump(const std::string& heading) {
+  if (g_screens.empty()) return;
+  std::ofstream out(g_screens, std::ios::app | std::ios::binary);
+  out << "=== " << heading << "\n" << zamp::platform::ScreenDump();
+}
+
+void OnWait() {
+  Dump("wait " + std::to_string(++g_waits));
+  if (g_next_key >= g_keys.size()) {
+    std::fputs("update_driver: the program waits for a key after the last scripted one\n", stderr);
+    std::_Exit(99);
+  }
+  zamp::platform::InjectKey(g_keys[g_next_key++]);
+}
+
+void OnMember(std::uint16_t counter) {
+  Dump("member " + std::to_string(counter));
+  const auto sig = g_signal_after.find(counter);
+  if (sig != g_signal_after.end()) raise(sig->second);
+  const auto keys = g_after.find(counter);
+  if (keys != g_after.end()) {
+    for (const std::uint16_t k : keys->second) zamp::platform::InjectKey(k);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+    const std::string& flag = args[i];
+    const std::string& value = args[i + 1];
+    if (flag == "--root") {
+      zamp::platform::SetDriveRoot(value);
+    } else if (flag == "--program") {
+      zamp::platform::SetProgramPath(value);
+    } else if (flag == "--keys") {
+      g_keys = ParseKeys(value);
+    } else if (flag == "--screens") {
+      g_screens = value;
+    } else if (flag == "--after") {
+      const std::size_t eq = value.find('=');
+      g_after[std::stoi(value.substr(0, eq))] = ParseKeys(value.substr(eq + 1));
+    } else if (flag == "--kill-after") {
+      g_signal_after[std::stoi(value)] = SIGKILL;
+    } else if (flag == "--signal-after") {
+      const std::size_t eq = value.find('=');
+      g_signal_after[std::stoi(value.substr(0, eq))] = std::stoi(value.substr(eq + 1));
+    } else {
+      std::fprintf(stderr, "update_driver: unknown option %s\n", flag.c_str());
+      return 2;
+    }
+  }
+  zamp::platform::StartHeadless();
+  zamp::platform::SetIdleHook(&OnWait);
+  zamp::update::SetMemberObserver(&OnMember);
+  zamp::update::StartModules();
+  zamp::update::UpdateRun();
+  zamp::platform::Halt(0);
+}

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The file viewer in a real terminal: tmux with a private socket, escape-time
+# 0 and an 80x25 pane runs viewer_diag on a generated text file; keys go in
+# with send-keys, the pane is read back with capture-pane.
+#
+#   view_file.sh PATH/TO/viewer_diag
+#
+# Page down, search a word with F, show the hexadecimal form, open and close
+# the help window, and end with Esc: the terminal must be back on its normal
+# screen with its settings as before.
+set -euo pipefail
+
+diag=$(realpath "$1")
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed"
+  exit 77
+fi
+
+socket="zamp-viewer-$$-$RANDOM"
+work=$(mktemp -d)
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+cleanup() {
+  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cat >"$work/tmux.conf" <<'CONF'
+set -s escape-time 0
+set -g status off
+set -g default-terminal xterm-256color
+CONF
+
+# 100 lines with CR LF; line 50 holds the word to find, line 2 a tab.
+for ((n = 1; n <= 100; n++)); do
+  case $n in
+    2) printf 'x\tafter a tab\r\n' ;;
+    50) printf 'here is the Needle we look for\r\n' ;;
+    *) printf 'text line %d of the viewer test\r\n' "$n" ;;
+  esac
+done >"$work/sample.txt"
+
+t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
+pane() { t capture-pane -p -t viewer "$@"; }
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- pane:"
+  pane || true
+  exit 1
+}
+
+# wait_for TEXT [SECONDS]: polls the pane until it shows TEXT.
+wait_for() {
+  local text=$1 limit=${2:-5} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if pane | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  fail "no \"$text\" on the screen within ${limit}s"
+}
+
+# wait_gone TEXT: polls until the pane no longer shows TEXT.
+wait_gone() {
+  local text=$1 i
+  for ((i = 0; i < 100; i++)); do
+    if ! pane | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  fail "\"$text\" is still on the screen"
+}
+
+t new-session -d -s viewer -x 80 -y 25 \
+  "stty -g >'$work/before'; '$diag' '$work/sample.txt';
+   stty -g >'$work/after'; echo 'diag ended'; sleep 60"
+
+wait_for "VIEW : "
+wait_for "text line 1 of the viewer test"
+wait_for "Line : 1 "
+# The tab brings "after" to column 9.
+pane | grep -qE '^x       after a tab' || fail "the tab is not expanded to column 9"
+
+t send-keys -t viewer NPage
+wait_for "Line : 24 "
+pane | sed -n 2p | grep -qF "text line 24 of" || fail "page down does not start at line 24"
+
+# F opens the prompt; the answer is searched without case.
+t send-keys -t viewer F
+wait_for " ENTER VALUE "
+wait_for "Search for:"
+t send-keys -t viewer -l "needle"
+t send-keys -t viewer Enter
+wait_for "Line : 50 "
+pane | sed -n 2p | grep -qF "here is the Needle we look for" || fail "the found line is not on top"
+
+# H: the hexadecimal form of the line on top ("here is the Need" as digits).
+t send-keys -t viewer H
+wait_for "6865726520697320746865204E656564"
+t send-keys -t viewer H
+wait_for "here is the Needle we look for"
+
+# F1: the help window, closed by any key.
+t send-keys -t viewer F1
+wait_for " VIEW : HELP "
+wait_for "Find (Case sensitive)"
+t send-keys -t viewer x
+wait_gone " VIEW : HELP "
+
+# Esc ends the viewer; the terminal is as it was.
+t send-keys -t viewer Escape
+wait_for "viewer ended"
+wait_for "diag ended"
+if pane | grep -qF "VIEW : "; then fail "the terminal still shows the program's screen"; fi
+cmp -s "$work/before" "$work/after" || fail "terminal settings differ after the program"
+echo "PASS"
