@@ -178,7 +178,7 @@ void DrawEdgedBox(int top, int left, int height, int width, Attr colour, int sty
 
 void FillRect(int top, int left, int bottom, int right, Attr colour, std::uint8_t ch) {
   for (int row = top; row <= bottom; ++row) FillCut(row, left, right, ch, colour);
-  platform::CursorToAbsolute(platform::WindowLeft, platform::WindowTop);
+  platform::CursorToAbsolute(1, 1);
 }
 
 void ColourRect(int top, int left, int bottom, int right, Attr colour) {

@@ -49,7 +49,8 @@ void DrawEdgedBox(int top, int left, int height, int width, Attr colour, int sty
                   int edge);
 
 // Fill or recolour the rectangle top..bottom, left..right (inclusive). Fill
-// leaves the cursor at row 1, column 1 of the current window.
+// leaves the cursor at screen row 1, column 1 (absolute, even while a smaller
+// window is current).
 void FillRect(int top, int left, int bottom, int right, Attr colour, std::uint8_t ch);
 void ColourRect(int top, int left, int bottom, int right, Attr colour);
 

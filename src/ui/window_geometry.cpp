@@ -19,32 +19,33 @@ int Approach(int value, int target, int step) {
   return value;
 }
 
+// A shadow takes one row below and two columns on its side.
+CellRect WithShadow(CellRect r, std::uint8_t shadow) {
+  if (ShadowOnTheRight(shadow)) {
+    r.bottom += 1;
+    r.right += 2;
+  } else if (ShadowOnTheLeft(shadow)) {
+    r.bottom += 1;
+    r.left -= 2;
+  }
+  return r;
+}
+
 }  // namespace
 
 CellRect SavedRectangle(const WindowRecord& w, int screen_rows, int screen_columns) {
-  CellRect r;
+  // The box itself with its shadow.
+  CellRect r = WithShadow({w.top, w.left, w.top + w.height - 1, w.left + w.width - 1}, w.shadow);
   if (w.style == kStyleDoubleBox) {
-    // The outer box: one row above the inner box, two columns on each side.
-    r.top = w.top - 1;
-    r.left = w.left - 2;
-    r.bottom = r.top + w.outer_height - 1;
-    r.right = r.left + w.width + 4 - 1;
-  } else {
-    r.top = w.top;
-    r.left = w.left;
-    r.bottom = w.top + w.height - 1;
-    r.right = w.left + w.width - 1;
-  }
-  // A shadow takes one row below and up to two columns on its side. The
-  // double box takes the row below in any case.
-  if (ShadowOnTheRight(w.shadow)) {
-    r.bottom += 1;
-    r.right += 2;
-  } else if (ShadowOnTheLeft(w.shadow)) {
-    r.bottom += 1;
-    r.left -= 2;
-  } else if (w.style == kStyleDoubleBox) {
-    r.bottom += 1;
+    // The outer box: one row above the inner box, two columns on each side,
+    // and the row below it in any case (a shadow takes that row too). A
+    // window opened with frame style 11 draws its shadow under its own box,
+    // which the outer box need not cover: both rectangles are saved.
+    CellRect outer{w.top - 1, w.left - 2, w.top - 1 + w.outer_height - 1, w.left - 2 + w.width + 4 - 1};
+    outer = WithShadow(outer, w.shadow);
+    if (!ShadowOnTheRight(w.shadow) && !ShadowOnTheLeft(w.shadow)) outer.bottom += 1;
+    r = {std::min(r.top, outer.top), std::min(r.left, outer.left), std::max(r.bottom, outer.bottom),
+         std::max(r.right, outer.right)};
   }
   r.top = std::max(r.top, 1);
   r.left = std::max(r.left, 1);

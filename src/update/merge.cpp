@@ -7,7 +7,7 @@
 
 #include "archive/archive.h"
 #include "platform/dos_files.h"
-#include "settings/archive_errors.h"
+#include "update/signal_hold.h"
 #include "update/category_table.h"
 #include "update/run_state.h"
 #include "util/file_checks.h"
@@ -45,7 +45,7 @@ bool AlreadyPresent(std::string_view path) {
   if (!util::IsPlainFile(path)) return false;
   if (!IsCollectionArchive(path)) return true;
   archive::ReadDirectory(path, *TargetList);
-  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  ReportStatus(archive::ArchiveStatus);
   bool found = false;
   for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
     if (e->header.Key() == CurrentMember->header.Key()) {
@@ -83,7 +83,7 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     // The member names, so that the new one never replaces a member; the
     // archive stays open for the add.
     archive::ReadDirectory(path, *TargetList);
-    settings::ReportArchiveStatus(archive::ArchiveStatus);
+    ReportStatus(archive::ArchiveStatus);
     for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
       names.insert(e->header.name.str());
     }
@@ -101,7 +101,7 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     // the category's title in the new archive.
     archive::SetNewArchiveTrailer(local);
   } else {
-    settings::ReportArchiveStatus(archive::ArchiveStatus);
+    ReportStatus(archive::ArchiveStatus);
   }
 
   std::uint32_t number = static_cast<std::uint32_t>(local.MemberCount()) + 1;
@@ -114,7 +114,7 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     // A text that could not be written whole must not become a member.
     archive::CloseArchive();
     util::RemoveFile(name);
-    settings::ReportArchiveStatus(SaveFailureStatus(saved));
+    ReportStatus(SaveFailureStatus(saved));
     return;
   }
   archive::SetHeaderFiller(&FillNewHeader);
@@ -129,7 +129,7 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     archive::WriteTrailer(local, local.MemberCount());
     archive::CloseArchive();
   }
-  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  ReportStatus(archive::ArchiveStatus);
 }
 
 }  // namespace zamp::update

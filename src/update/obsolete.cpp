@@ -1,7 +1,7 @@
 #include "update/obsolete.h"
 
 #include "archive/archive.h"
-#include "settings/archive_errors.h"
+#include "update/signal_hold.h"
 #include "settings/colour_sets.h"
 #include "ui/screen_writer.h"
 #include "update/category_table.h"
@@ -42,7 +42,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
   if (!util::IsPlainFile(path) || !IsCollectionArchive(path)) return;
   archive::MemberList& list = *TargetList;
   archive::ReadDirectory(path, list);
-  settings::ReportArchiveStatus(archive::ArchiveStatus);
+  ReportStatus(archive::ArchiveStatus);
   if (list.count > 0) {
     archive::ArchiveTrailer local;
     archive::ReadTrailer(local);
@@ -56,11 +56,11 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
       if (entry->header.Key() != key) continue;
       archive::MaskList masks;
       if (!archive::AddMask(entry->header.name.view(), masks, true)) {
-        settings::ReportArchiveStatus(archive::kOutOfMemory);
+        ReportStatus(archive::kOutOfMemory);
       }
       archive::RemoveListEntry(list, entry);
       archive::DeleteMembers(masks);
-      settings::ReportArchiveStatus(archive::ArchiveStatus);
+      ReportStatus(archive::ArchiveStatus);
       archive::CloseArchive();
       if (list.count == 0) {
         util::RemoveFile(path);
@@ -68,7 +68,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
         archive::OpenArchive(path);
         archive::WriteTrailer(local, count > 0 ? static_cast<std::uint16_t>(count - 1) : 0);
         archive::CloseArchive();
-        settings::ReportArchiveStatus(archive::ArchiveStatus);
+        ReportStatus(archive::ArchiveStatus);
       }
       archive::FreeMasks(masks);
       break;

@@ -22,6 +22,7 @@
 #include "update/obsolete.h"
 #include "update/package_image.h"
 #include "update/run_state.h"
+#include "update/signal_hold.h"
 #include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/number_text.h"
@@ -139,6 +140,7 @@ void MergeMember(const archive::MemberEntry& member) {
   settings::ReportArchiveStatus(archive::ArchiveStatus);
   settings::LoadMemberText(member);
   archive::CloseArchive();
+  const SignalHold hold;
   AddSnippet(joined, settings::SharedText);
 }
 
@@ -151,7 +153,10 @@ void Merge() {
   ui::OpenRaisedWindow(15, 5, 5, 68, Colour(1), Colour(1), 3, 12, 20, ui::kEdgeRaised);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(4),
                        " Update ZAMP : " + util::NamePart(PackageName) + " ");
-  RemoveObsolete();
+  {
+    const SignalHold hold;
+    RemoveObsolete();
+  }
   archive::MemberList& package = *settings::PackageList;
   const archive::MemberEntry* member = package.first;
   while (member != nullptr && !ui::TakeKeyIf(ui::kKeyEsc)) {

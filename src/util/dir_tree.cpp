@@ -51,8 +51,8 @@ void NoteMatch(const std::string& dos, DirectoryTree& walker) {
 // once; a child's host path is its parent's and its own host name, so no path
 // is looked up name by name again (the listing reports the host name that the
 // lookup of the DOS name resolves to). Children go in the order of their paths
-// (name and "\\"), so the sorted list grows at its end. A child whose name is
-// not plain is looked up by its path.
+// (name and "\\"), so each insert into the sorted list lands near the one
+// before it. A child whose name is not plain is looked up by its path.
 void ScanHost(const std::string& dos, const std::string& host, DirectoryTree& walker,
               std::uint16_t& count) {
   std::vector<platform::FoundEntry> entries;

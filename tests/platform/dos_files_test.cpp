@@ -232,7 +232,7 @@ TEST_F(DosFilesTest, ANamedPipeIsNoFileAndOpeningItNeverWaits) {
 }
 
 // The services on the way through directories the user may not search
-// (mode 0700, another owner) or may read but not search (0744). Returns the
+// (mode 0000) or may read but not search (0444). Returns the
 // number of the first failed check, 0 when all hold.
 int ForbiddenDirectoryChecks() {
   struct Row {
@@ -267,8 +267,8 @@ TEST_F(DosFilesTest, ADirectoryTheUserMayNotSearchIsAccessDenied) {
   drive_.MakeFile("readable/sub/x.txt");
   drive_.MakeDir("open");
   chmod(drive_.root().c_str(), 0755);
-  chmod(drive_.Host("locked").c_str(), 0700);
-  chmod(drive_.Host("readable").c_str(), 0744);
+  chmod(drive_.Host("locked").c_str(), 0000);
+  chmod(drive_.Host("readable").c_str(), 0444);
   if (geteuid() != 0) {
     EXPECT_EQ(ForbiddenDirectoryChecks(), 0) << "the first failed check";
   } else {

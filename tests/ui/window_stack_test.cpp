@@ -151,9 +151,10 @@ TEST_F(WindowStackTest, ClosingRestoresEverySavedCell) {
   for (const Place& p : places) {
     for (const int effect : effects) {
       for (const int shadow : shadows) {
+        for (const int style : {4, int{kStyleDoubleBox}}) {
         FillWithPattern();
         const auto before = Cells();
-        OpenWindow(p.top, p.left, p.height, p.width, 0x1F, 0x1E, 4, shadow, effect);
+        OpenWindow(p.top, p.left, p.height, p.width, 0x1F, 0x1E, style, shadow, effect);
         const bool on_screen = p.left + p.width - 1 <= 80 && p.top + p.height - 1 <= 25;
         if (on_screen) {
           platform::WriteText("text written into the window meanwhile, long enough to wrap");
@@ -163,8 +164,9 @@ TEST_F(WindowStackTest, ClosingRestoresEverySavedCell) {
         CloseWindow();
         ASSERT_EQ(FirstDifference(before, Cells()), "same") << "window at " << p.top << "," << p.left << " size "
                                    << p.height << "x" << p.width << " effect " << effect
-                                   << " shadow " << shadow;
+                                   << " shadow " << shadow << " style " << style;
         ASSERT_EQ(TopIndex(), 0);
+        }
       }
     }
   }
@@ -323,6 +325,18 @@ TEST_F(WindowStackTest, ClearTopWindowFillsTheInteriorOnly) {
   EXPECT_EQ(position, (6 - 1) << 8 | (11 - 1));
 }
 
+// FillRect leaves the cursor at the screen's row 1, column 1, whatever window
+// is current (the cursor is then outside it, as the BIOS cursor was).
+TEST_F(WindowStackTest, FillRectLeavesTheCursorAtTheScreensTopLeft) {
+  OpenWindow(5, 10, 6, 20, 0x1F, 0x1E, 2, kNoShadow, kEffectNone);
+  platform::WriteText("xyz");
+  FillRect(7, 12, 8, 20, 0x4E, 0xB1);
+  std::uint16_t position = 0, shape = 0;
+  platform::GetCursor(position, shape);
+  EXPECT_EQ(position, 0);
+  EXPECT_EQ(platform::WindowLeft, 11);  // the window stays current
+}
+
 TEST(WindowGeometry, SavedRectangleByShadowKindCutAtTheEdges) {
   struct Row {
     WindowRecord w;
@@ -350,6 +364,12 @@ TEST(WindowGeometry, SavedRectangleByShadowKindCutAtTheEdges) {
       {window(5, 2, 6, 20, 2, 15), {5, 1, 11, 21}},     // left cut at column 1
       {window(20, 70, 6, 11, 2, 14), {20, 70, 25, 80}},  // cut at the bottom and right
       {dbl, {1, 1, 25, 80}},
+      // Frame style 11 through OpenWindow: the outer rectangle of the double
+      // box with a shadow beside it, and the window's own shadow, the row below
+      // the box included.
+      {window(5, 10, 6, 20, kStyleDoubleBox, 12), {4, 8, 11, 33}},
+      {window(5, 10, 6, 20, kStyleDoubleBox, 13), {4, 6, 11, 31}},
+      {window(5, 10, 6, 20, kStyleDoubleBox, 11), {4, 8, 10, 31}},
   };
   for (const Row& r : rows) {
     const CellRect got = SavedRectangle(r.w, 25, 80);

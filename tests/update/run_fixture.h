@@ -276,6 +276,30 @@ class UpdateRunFixture : public ::testing::Test {
   std::string screens_;
 };
 
+// A screen dump equal to golden/<name>.txt (written anew with
+// ZAMP_UPDATE_GOLDEN=1, to be reviewed before committing). The elapsed time
+// "Time : MM:SS" is compared as "Time : ??:??".
+inline ::testing::AssertionResult ScreenIsGolden(std::string dump, const std::string& name) {
+  for (std::size_t at = dump.find("Time : "); at != std::string::npos; at = dump.find("Time : ", at + 1)) {
+    if (at + 12 <= dump.size() && dump[at + 9] == ':') dump.replace(at + 7, 5, "??:??");
+  }
+  const std::string path = std::string(UPDATE_GOLDEN_DIR) + "/" + name + ".txt";
+  const char* update = std::getenv("ZAMP_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    WriteHost(path, dump);
+    return ::testing::AssertionSuccess();
+  }
+  const std::string want = ReadHost(path);
+  if (want == dump) return ::testing::AssertionSuccess();
+  std::istringstream a(want), b(dump);
+  std::string la, lb;
+  int line = 1;
+  while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+  return ::testing::AssertionFailure() << "screen differs from " << path << " at line " << line
+                                       << "\n  golden: " << la << "\n  screen: " << lb << "\n"
+                                       << dump;
+}
+
 }  // namespace zamp::update::testing
 
 namespace zamp::update::testing {

@@ -119,8 +119,10 @@ TEST_F(UpdateRunTest, DemoRunMergesTheWholePackage) {
   EXPECT_NE(question.find(" ZAMP Files Path : C:\\ZAMP\\"), std::string::npos) << question;
   EXPECT_NE(question.find("This program will install the new ZAMP snippets for February, 1995."),
             std::string::npos);
+  EXPECT_TRUE(ScreenIsGolden(question, "demo_path_question"));
   EXPECT_EQ(Count("member "), 31);
   const std::string last = Screen("member 31");
+  EXPECT_TRUE(ScreenIsGolden(last, "demo_last_member"));
   EXPECT_NE(last.find(" Update ZAMP : ZAMP9502 "), std::string::npos) << last;
   EXPECT_NE(last.find("31  DIRS.ZMP Make every directory of a path"), std::string::npos) << last;
   EXPECT_NE(last.find("ZAMP Path : C:\\ZAMP\\"), std::string::npos) << last;
@@ -267,6 +269,9 @@ TEST_F(UpdateRunEnds, FatalMessagesEndWithExitCodeOne) {
     const ProcessResult r = Run();
     EXPECT_EQ(r.code, 1) << r.err;
     EXPECT_NE(screens_.find(c.text), std::string::npos) << screens_.substr(0, 4000);
+    if (c.exe.empty()) {
+      EXPECT_TRUE(ScreenIsGolden(Screen("wait 1"), "fatal_no_program"));
+    }
     EXPECT_EQ(fs::exists(run("ZAMP9502.DDD")), c.package_left);
     EXPECT_EQ(ReadHost(zamp("CRC.ZMP")).substr(0, 100), collection_before_.substr(0, 100));
   }

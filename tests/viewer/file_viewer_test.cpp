@@ -59,9 +59,9 @@ class FileViewerTest : public ui::testing::WidgetTest {
 
   // Views the file with the keys and returns what the user saw before each.
   std::vector<Snapshot> View(const std::string& name, std::initializer_list<ui::KeyCode> keys,
-                             bool plain = true, const std::string& title = "") {
+                             bool plain = true) {
     KeyScript script(keys);
-    ViewFile(name, title, kA, kB, kC, kD, kE, 0, plain);
+    ViewFile(name, "", kA, kB, kC, kD, kE, 0, plain);
     EXPECT_EQ(script.keys_used(), keys.size()) << "the viewer ended before its last key";
     return script.snapshots();
   }
@@ -264,15 +264,22 @@ TEST_F(FileViewerTest, HelpWindowListsTheKeysAndGivesTheViewerBack) {
 }
 
 // A missing file: its status text with the alert, one key, and the screen
-// as it was.
+// as it was. The plain layout marks the message with "> ".
 TEST_F(FileViewerTest, AMissingFileIsReportedAndNothingIsShown) {
-  FillWithPattern();
-  const std::vector<std::uint8_t> before = Cells();
-  const auto seen = View("nothere.txt", {'k'});
-  EXPECT_EQ(seen[0].Text(25, 1, 31), "> File not found. .. any Key   ");
-  EXPECT_EQ(seen[0].Attr(25, 3), kD);
-  EXPECT_TRUE(before == Cells()) << "the screen differs after the view";
-  EXPECT_EQ(ui::TopIndex(), 0);
+  for (const bool plain : {true, false}) {
+    FillWithPattern();
+    const std::vector<std::uint8_t> before = Cells();
+    platform::TakeSpeakerEvents();
+    const auto seen = View("nothere.txt", {'k'}, plain);
+    EXPECT_EQ(seen[0].Text(25, 3, 29), "File not found. .. any Key   ") << plain;
+    EXPECT_EQ(seen[0].Text(25, 1, 2), plain ? "> " : "\xC0\xC4") << plain;
+    EXPECT_EQ(seen[0].Attr(25, 3), kD);
+    EXPECT_TRUE(before == Cells()) << "the screen differs after the view";
+    EXPECT_EQ(ui::TopIndex(), 0);
+    bool clicked = false;
+    for (const auto& e : platform::TakeSpeakerEvents()) clicked |= e.hz == 800 && e.ms == 75;
+    EXPECT_TRUE(clicked) << plain;
+  }
 }
 
 // Too little memory for the line buffer: the message, a key, exit code 1.

@@ -14,7 +14,7 @@ constexpr CommandName kCommands[] = {
     {"l", Command::kList},   {"t", Command::kTest},    {"x", Command::kExtract},
     {"p", Command::kPrint},  {"a", Command::kAdd},     {"d", Command::kDelete},
     {"pack", Command::kPack}, {"--help", Command::kHelp}, {"-h", Command::kHelp},
-    {"--version", Command::kVersion},
+    {"--version", Command::kVersion}, {"v", Command::kView},
 };
 
 // The options each command takes. Flags have no value.
@@ -105,6 +105,10 @@ bool CheckOperands(const CommandLine& line, std::string& error) {
     case Command::kPrint:
       if (n >= 1) return true;
       error = "name the archive";
+      return false;
+    case Command::kView:
+      if (n >= 1) return true;
+      error = "name the file or the archive to view";
       return false;
     case Command::kAdd:
       if (n < 2) {
@@ -243,6 +247,10 @@ const char* UsageText() {
          "                          build the package of the snippets MANIFEST lists and\n"
          "                          write OUT: the update program PATH (default: zamp9502\n"
          "                          beside zmp) with the package appended\n"
+         "  v FILE                  view a text file full screen (Esc ends)\n"
+         "  v ARCHIVE [MASK...]     view the member that matches full screen, titled with\n"
+         "                          its subject; with several, pick one from a list\n"
+         "                          (Enter views it, Esc ends)\n"
          "  --help, --version\n"
          "\n"
          "l, t, x and p also read the package an update program carries (ZAMP9502.EXE).\n"

@@ -16,7 +16,7 @@ enum ExitCode : int {
   kExitUsage = 2,   // a wrong command line or manifest
 };
 
-enum class Command : std::uint8_t { kHelp, kVersion, kList, kTest, kExtract, kPrint, kAdd, kDelete, kPack };
+enum class Command : std::uint8_t { kHelp, kVersion, kList, kTest, kExtract, kPrint, kAdd, kDelete, kPack, kView };
 
 struct CommandLine {
   Command command = Command::kHelp;

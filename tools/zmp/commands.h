@@ -12,5 +12,6 @@ int RunPrint(const CommandLine& line);    // p
 int RunAdd(const CommandLine& line);      // a
 int RunDelete(const CommandLine& line);   // d
 int RunPack(const CommandLine& line);     // pack
+int RunView(const CommandLine& line);     // v (view_command.cpp)
 
 }  // namespace zamp::zmp

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     case Command::kAdd: return RunAdd(line);
     case Command::kDelete: return RunDelete(line);
     case Command::kPack: return RunPack(line);
+    case Command::kView: return RunView(line);
   }
   return kExitUsage;
 }

@@ -16,7 +16,8 @@ zamp_library(zmp_tool
     ${CMAKE_CURRENT_LIST_DIR}/pack_command.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reporting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_codec.cpp
-  DEPS zamp_update zamp_archive zamp_util zamp_platform)
+    ${CMAKE_CURRENT_LIST_DIR}/view_command.cpp
+  DEPS zamp_update zamp_viewer zamp_settings zamp_ui zamp_archive zamp_util zamp_platform)
 target_include_directories(zmp_tool PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 
 add_executable(zmp ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -1,0 +1,307 @@
+// zmp v: a text file or an archive member in the full-screen viewer.
+#include "zmp/view_command.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+
+#include "archive/archive.h"
+#include "platform/exit_chain.h"
+#include "platform/screen_backend.h"
+#include "platform/video.h"
+#include "settings/archive_errors.h"
+#include "settings/browser_settings.h"
+#include "settings/colour_sets.h"
+#include "settings/member_text.h"
+#include "ui/history.h"
+#include "ui/keyboard.h"
+#include "ui/pick_commands.h"
+#include "ui/pick_list.h"
+#include "ui/printer.h"
+#include "ui/screen_writer.h"
+#include "ui/speaker.h"
+#include "ui/window_stack.h"
+#include "update/package_image.h"
+#include "util/case_tables.h"
+#include "util/text_fit.h"
+#include "viewer/block_source.h"
+#include "viewer/file_viewer.h"
+#include "viewer/paged_text_file.h"
+#include "zmp/commands.h"
+#include "zmp/dos_names.h"
+#include "zmp/reporting.h"
+#include "zmp/text_codec.h"
+
+namespace zamp::zmp {
+namespace {
+
+// The viewer's colours and layout as the update program shows its closing
+// text: white text on black, grey fill, yellow titles and status highlights.
+constexpr std::uint8_t kTextColour = 15, kFillColour = 7, kTitleColour = 14, kStatusHigh = 14,
+                       kStatusNormal = 15;
+constexpr bool kPlainLayout = true;
+
+// The pick list: name and subject of each member in a double-line frame
+// with a shadow on the right, centred on the screen.
+constexpr int kNameWidth = 12;
+constexpr int kSubjectWidth = 40;
+constexpr int kItemWidth = kNameWidth + 2 + kSubjectWidth;
+constexpr int kPickFrameStyle = 4;
+constexpr int kPickShadow = 12;
+constexpr int kRowsKeptFree = 6;  // screen rows left around the list
+constexpr const char* kPickHint = " Enter views the member, Esc ends";
+
+// Receives an extraction only to check it.
+class Discard : public MemberBytes {
+ public:
+  void Take(const std::uint8_t*, std::size_t) override {}
+};
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The status the viewer meets when it opens `name` (it upper-cases the name
+// and reads it through a block source): 0 when it opens.
+std::int16_t ViewerOpenStatus(const std::string& name) {
+  viewer::BlockSource probe;
+  std::uint8_t byte = 0;
+  viewer::OpenBlocks(probe, util::UpperText(name), &byte, 1);
+  const std::int16_t status = probe.Status;
+  viewer::CloseBlocks(probe);
+  return status;
+}
+
+// A file in memory holding a member's text, reached by the viewer through
+// its descriptor's path; gone when closed. Without memory files, an unlinked
+// file in the temporary directory, which no other program can reach either.
+class MemoryFile {
+ public:
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Fill(const std::uint8_t* bytes, std::size_t length) {
+    fd_ = ::memfd_create("zmp-member", MFD_CLOEXEC);
+    if (fd_ < 0) {
+      std::error_code ec;
+      std::string templ = (std::filesystem::temp_directory_path(ec) / "zmp-member-XXXXXX").string();
+      fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+      if (fd_ < 0) return false;
+      ::unlink(templ.c_str());
+    }
+    while (length > 0) {
+      const ssize_t n = ::write(fd_, bytes, length);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  std::string name() const { return DescriptorPath(fd_); }
+
+ private:
+  int fd_ = -1;
+};
+
+// True when the file is an archive to pick members from: an update program
+// carrying a package, a file whose first member header the archive module
+// finds, or a file named *.ZMP (which then gets its archive's error).
+bool IsArchive(const std::string& dos) {
+  const update::ImageMeasure m = update::MeasureImage(dos);
+  if (m.status == 0 && m.kind != update::ImageKind::kNone && m.image_size < m.file_size) return true;
+  archive::OpenArchive(dos);
+  const archive::Status found = archive::ArchiveStatus;
+  archive::CloseArchive();
+  archive::ArchiveStatus = archive::kOk;
+  if (found == archive::kOk) return true;
+  return dos.size() >= 4 && dos.compare(dos.size() - 4, 4, ".ZMP") == 0;
+}
+
+std::string ArchiveText(archive::Status status) {
+  return settings::ArchiveErrorText(static_cast<std::uint16_t>(status));
+}
+
+std::string ShownName(const archive::MemberEntry& member) {
+  return TerminalText(member.header.name.view(), LocaleIsUtf8());
+}
+
+// Opens the archive again when an extraction closed it.
+void KeepArchiveOpen(const ViewJob& job) {
+  if (!archive::ArchiveIsOpen()) archive::OpenArchive(job.source.dos());
+}
+
+bool CheckMember(const ViewJob& job, const archive::MemberEntry& member, std::string& error) {
+  KeepArchiveOpen(job);
+  Discard discard;
+  const archive::Status status = ExtractTo(member, discard);
+  if (status == archive::kOk) return true;
+  error = ShownName(member) + ": " + ArchiveText(status);
+  return false;
+}
+
+bool PrepareArchive(const std::vector<std::string>& masks, ViewJob& job) {
+  if (!job.source.Open(job.host)) return false;
+  MaskSelection selection;
+  if (!selection.Build(masks)) return false;
+  const archive::Status status = job.dir.Read(job.source.dos());
+  if (job.dir.list().count == 0) {
+    Error(job.host, ArchiveText(status));
+    return false;
+  }
+  if (status != archive::kOk) {
+    Warning(job.host, "only the first " + std::to_string(job.dir.list().count) +
+                          " members can be read: " + ArchiveText(status));
+  }
+  for (const archive::MemberEntry* e = job.dir.list().first; e != nullptr; e = e->next) {
+    if (selection.Select(e->header.name.view())) job.members.push_back(e);
+  }
+  for (const std::string& mask : selection.Unused()) {
+    Warning(job.host, "no member matches " + mask);
+  }
+  if (job.members.empty()) {
+    Error(job.host, "no member to show");
+    return false;
+  }
+  std::string error;
+  if (job.members.size() == 1 && !CheckMember(job, *job.members.front(), error)) {
+    Error(job.host, error);
+    return false;
+  }
+  return true;
+}
+
+// A text file: opened here by its host path when it can be (any length, its
+// exact spelling), else left to the viewer under its DOS name, which also
+// finds a name spelled in another case and reports a file it cannot open.
+void PrepareFile(const std::string& dos, ViewJob& job) {
+  const int fd = ::open(job.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      ViewerOpenStatus(DescriptorPath(fd)) == viewer::kBlocksOk) {
+    job.file_fd = fd;
+    job.viewer_name = DescriptorPath(fd);
+    return;
+  }
+  if (fd >= 0) ::close(fd);
+  job.viewer_name = dos.empty() ? job.host : dos;
+}
+
+void View(const std::string& name, const std::string& title) {
+  viewer::ViewFile(name, title, kTextColour, kFillColour, kTitleColour, kStatusHigh, kStatusNormal,
+                   0, kPlainLayout);
+}
+
+int ShowMember(ViewJob& job, const archive::MemberEntry& member, bool checked, std::string& error) {
+  if (!checked && !CheckMember(job, member, error)) return kExitFailed;
+  KeepArchiveOpen(job);
+  settings::LoadMemberText(member);
+  // The text ends before its end mark; the viewer reads no further.
+  const viewer::TextBuffer& text = settings::SharedText;
+  MemoryFile file;
+  if (!file.Fill(text.Text, text.Length - 1)) {
+    error = ShownName(member) + ": no memory file for its text";
+    return kExitFailed;
+  }
+  const std::string subject = member.header.Subject().str();
+  View(file.name(), util::BlankDefault(subject, member.header.name.view()));
+  return kExitOk;
+}
+
+int PickAndShow(ViewJob& job, std::string& error) {
+  const auto& members = job.members;
+  const int count = static_cast<int>(members.size());
+  const int rows = std::min(count, platform::ScreenRows - kRowsKeptFree);
+  const int width = kItemWidth + 2;
+  const int height = rows + 2;
+  const int left = (platform::ScreenColumns - width) / 2 + 1;
+  const int top = (platform::ScreenRows - height) / 2 + 1;
+  const auto colour = [](int n) { return settings::Colour(n); };
+  const ui::PickColours colours{colour(1), colour(1), colour(5), colour(6), colour(5), colour(5)};
+  const std::string title = " " + job.title + " ";
+  const auto item = [&members](std::string& text, int n) {
+    const archive::MemberEntry& e = *members[static_cast<std::size_t>(n - 1)];
+    text = util::FitLeft(e.header.name.view(), kNameWidth) + "  " + e.header.Subject().str();
+  };
+  ui::WriteAt(platform::ScreenRows, 1, colour(1), util::FitLeft(kPickHint, platform::ScreenColumns));
+  int selected = 1;
+  for (;;) {
+    const bool shown = ui::PickList(item, count, left, top, left + width - 1, top + height - 1,
+                                    colours, title, kPickShadow, kPickFrameStyle, selected);
+    if (!shown || ui::PickExitCommand == ui::kPickCancel) return kExitOk;
+    if (ui::PickExitCommand != ui::kPickChoose) continue;
+    const int code = ShowMember(job, *members[static_cast<std::size_t>(selected - 1)], false, error);
+    if (code != kExitOk) return code;
+  }
+}
+
+}  // namespace
+
+ViewJob::~ViewJob() {
+  if (file_fd >= 0) ::close(file_fd);
+}
+
+bool PrepareView(const CommandLine& line, ViewJob& job) {
+  job.host = line.operands.at(0);
+  const std::vector<std::string> masks(line.operands.begin() + 1, line.operands.end());
+  std::string unmapped;
+  if (!HostTextToCp437(job.host, job.title, unmapped)) job.title = job.host;
+  std::string dos, reason;
+  const bool has_dos = DosNameOf(job.host, dos, reason);
+  job.archive = !masks.empty() || (has_dos && IsArchive(dos));
+  if (!job.archive) {
+    PrepareFile(has_dos ? dos : std::string(), job);
+    return true;
+  }
+  if (!has_dos) {
+    Error(job.host, reason);
+    return false;
+  }
+  const std::string base = std::filesystem::path(job.host).filename().string();
+  if (!HostTextToCp437(base, job.title, unmapped)) job.title = base;
+  return PrepareArchive(masks, job);
+}
+
+int ShowView(ViewJob& job, std::string& error) {
+  if (job.archive) {
+    if (job.members.size() == 1) return ShowMember(job, *job.members.front(), true, error);
+    return PickAndShow(job, error);
+  }
+  const std::int16_t status = ViewerOpenStatus(job.viewer_name);
+  View(job.viewer_name, job.title);
+  if (status == viewer::kBlocksOk) return kExitOk;
+  error = viewer::StatusText(status);
+  return kExitFailed;
+}
+
+void StartViewModules() {
+  ui::CalibrateDelay();
+  ui::StartScreenWriter();
+  ui::StartPrinter();
+  platform::InsertExitProcedure(ui::StopPrinter);
+  ui::StartWindowStack();
+  ui::StartKeyboard();
+  ui::InitHistory();
+  platform::InsertExitProcedure(ui::ReleaseHistory);
+  if (settings::DisplayIsMonochrome()) settings::Settings.ColourSet = settings::kMonochromeSet;
+}
+
+int RunView(const CommandLine& line) {
+  ViewJob job;
+  if (!PrepareView(line, job)) return kExitFailed;
+  if (!platform::StartTerminal()) return kExitFailed;
+  StartViewModules();
+  std::string error;
+  const int code = ShowView(job, error);
+  platform::StopScreen();
+  settings::ReleaseMemberBuffer();
+  if (!error.empty()) Error(job.host, error);
+  return code;
+}
+
+}  // namespace zamp::zmp
