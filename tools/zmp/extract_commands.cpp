@@ -125,6 +125,9 @@ int RunExtract(const CommandLine& line) {
 }
 
 int RunPrint(const CommandLine& line) {
+  // Members come in blocks of 4 KB; a larger buffer writes them in fewer calls.
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   const std::string& host = line.operands[0];
   ReadableArchive source;
   if (!source.Open(host)) return kExitFailed;
