@@ -12,6 +12,7 @@
 # archives of tests/archive/data for the archive targets).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    e.g. scripts/fuzz.sh 1800 settings_fuzz
+#   FUZZ_JOBS=4 scripts/fuzz.sh 1800 key_decoder_fuzz text_device_fuzz ...   (four side by side)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -89,10 +90,14 @@ run() {
   fi
 }
 
-# The time is shared: the targets run in `slots` queues side by side, each
-# queue its targets one after the other.
-slots=1
-[ "$(nproc 2>/dev/null || echo 1)" -ge 2 ] && [ "${#targets[@]}" -ge 2 ] && slots=2
+# The time is shared: the targets run in `slots` queues side by side (two,
+# or FUZZ_JOBS, at most one per processor and one per target), each queue
+# its targets one after the other.
+cpus=$(nproc 2>/dev/null || echo 1)
+slots=${FUZZ_JOBS:-2}
+[ "$slots" -le "$cpus" ] || slots=$cpus
+[ "$slots" -le "${#targets[@]}" ] || slots=${#targets[@]}
+[ "$slots" -ge 1 ] || slots=1
 per_queue=$(( (${#targets[@]} + slots - 1) / slots ))
 each=$(( seconds / per_queue ))
 [ "$each" -ge 1 ] || each=1
