@@ -6,8 +6,9 @@
 # is kept in build-fuzz/findings/, the log in build-fuzz/fuzz-TARGET.log).
 #
 # Targets: the archive reader and writer, the terminal key decoder, the text
-# device, the paged text file with the viewer's search, KORVEL.INI, the
-# program file with its appended package. Each grows its corpus in
+# device, the paged text file with the viewer's search, the file viewer (its
+# line forms, searches and the ANSI play), KORVEL.INI, the program file with
+# its appended package. Each grows its corpus in
 # build-fuzz/corpus-TARGET, starting from the seeds in fuzz/seeds/TARGET (the
 # archives of tests/archive/data for the archive targets).
 #
@@ -19,7 +20,7 @@ root=$PWD
 seconds="${1:-60}"
 shift || true
 dir="$root/build-fuzz"
-all=(archive_fuzz archive_write_fuzz key_decoder_fuzz text_device_fuzz paged_text_file_fuzz settings_fuzz
+all=(archive_fuzz archive_write_fuzz key_decoder_fuzz text_device_fuzz paged_text_file_fuzz file_viewer_fuzz settings_fuzz
      package_image_fuzz)
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
