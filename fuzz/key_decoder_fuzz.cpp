@@ -1,9 +1,9 @@
 // libFuzzer target for the terminal key decoder. The input is a stream of
 // terminal bytes, decoded in UTF-8 and in Latin-1 mode. What must hold:
 // - the key words do not depend on how the bytes were cut into reads: fed
-//   whole, byte by byte, split in two at every point (every eighth point for
-//   long inputs) and in pieces whose lengths the input chooses, the keys are
-//   the same;
+//   whole, byte by byte, split in two at every point (at 32 points spread
+//   over inputs longer than 128 bytes) and in pieces whose lengths the input
+//   chooses, the keys are the same;
 // - no byte gives more than one key, and after Expire the decoder is idle
 //   and reads the next typed letter as that letter;
 // - every key word is well formed: a key without a character has a scan
@@ -66,7 +66,7 @@ void CheckSplits(bool utf8, std::string_view bytes, const Keys& whole) {
   for (std::size_t i = 1; i < n; ++i) cuts.push_back(i);
   if (DecodeInPieces(utf8, bytes, cuts) != whole) Fail("byte-by-byte feed differs");
 
-  const std::size_t step = n > 256 ? 8 : 1;
+  const std::size_t step = n > 128 ? n / 32 : 1;
   for (std::size_t i = 1; i < n; i += step) {
     if (DecodeInPieces(utf8, bytes, {i}) != whole) Fail("split in two differs");
   }

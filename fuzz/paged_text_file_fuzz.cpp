@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "plain_lines.h"
 #include "platform/screen_backend.h"
 #include "util/case_tables.h"
 #include "viewer/paged_text_file.h"
@@ -28,38 +29,12 @@
 namespace {
 
 namespace zv = zamp::viewer;
+using zamp::fuzzing::PlainLines;
 
 constexpr std::size_t kMaxOps = 24;
 constexpr std::uint32_t kBlockSizes[] = {256, 257, 300, 511, 512, 1000, 4096, 8192};
 
 [[noreturn]] void Fail(std::string_view what) { zamp::fuzzing::Fail("paged_text_file_fuzz", what); }
-
-// The lines of the file read byte by byte: blocks of block_size, a block's
-// final Ctrl-Z dropped, an empty block the end; CR ends a line; an LF that
-// starts a chunk (after a CR or at a block start) is dropped; lines keep
-// their first 255 characters; a last line without CR counts when not empty.
-std::vector<std::string> PlainLines(std::string_view bytes, std::size_t block_size) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t at = 0; at < bytes.size(); at += block_size) {
-    std::string_view block = bytes.substr(at, block_size);
-    if (block.back() == '\x1A') block.remove_suffix(1);
-    if (block.empty()) break;
-    bool chunk_start = true;
-    for (char c : block) {
-      if (c == '\r') {
-        lines.push_back(line);
-        line.clear();
-        chunk_start = true;
-        continue;
-      }
-      if (!(chunk_start && c == '\n') && line.size() < zv::kMaxLineText) line += c;
-      chunk_start = false;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 struct Check {
   zv::PagedTextFile& file;

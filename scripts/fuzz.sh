@@ -6,19 +6,21 @@
 # is kept in build-fuzz/findings/, the log in build-fuzz/fuzz-TARGET.log).
 #
 # Targets: the archive reader and writer, the terminal key decoder, the text
-# device, the paged text file with the viewer's search, KORVEL.INI, the
-# program file with its appended package. Each grows its corpus in
+# device, the paged text file with the viewer's search, the file viewer (its
+# line forms, searches and the ANSI play), KORVEL.INI, the program file with
+# its appended package. Each grows its corpus in
 # build-fuzz/corpus-TARGET, starting from the seeds in fuzz/seeds/TARGET (the
 # archives of tests/archive/data for the archive targets).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    e.g. scripts/fuzz.sh 1800 settings_fuzz
+#   FUZZ_JOBS=4 scripts/fuzz.sh 1800 key_decoder_fuzz text_device_fuzz ...   (four side by side)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds="${1:-60}"
 shift || true
 dir="$root/build-fuzz"
-all=(archive_fuzz archive_write_fuzz key_decoder_fuzz text_device_fuzz paged_text_file_fuzz settings_fuzz
+all=(archive_fuzz archive_write_fuzz key_decoder_fuzz text_device_fuzz paged_text_file_fuzz file_viewer_fuzz settings_fuzz
      package_image_fuzz)
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
@@ -89,10 +91,14 @@ run() {
   fi
 }
 
-# The time is shared: the targets run in `slots` queues side by side, each
-# queue its targets one after the other.
-slots=1
-[ "$(nproc 2>/dev/null || echo 1)" -ge 2 ] && [ "${#targets[@]}" -ge 2 ] && slots=2
+# The time is shared: the targets run in `slots` queues side by side (two,
+# or FUZZ_JOBS, at most one per processor and one per target), each queue
+# its targets one after the other.
+cpus=$(nproc 2>/dev/null || echo 1)
+slots=${FUZZ_JOBS:-2}
+[ "$slots" -le "$cpus" ] || slots=$cpus
+[ "$slots" -le "${#targets[@]}" ] || slots=${#targets[@]}
+[ "$slots" -ge 1 ] || slots=1
 per_queue=$(( (${#targets[@]} + slots - 1) / slots ))
 each=$(( seconds / per_queue ))
 [ "$each" -ge 1 ] || each=1
