@@ -12,11 +12,13 @@
 //
 // --bench runs the measured steps one after the other, each started by a key,
 // and writes what it measured to standard error (see bench/screen_bytes.py):
-// a full redraw, a change of one row, a one-line scroll of a full-width
-// window of 23 rows, a wait for a key, an explode window opened and closed.
+// on a page of text as less shows it, a full redraw, a change of one row, two
+// one-line scrolls of rows 1 to 24, a wait for a key with nothing due, one
+// with the reminder beep due, an explode window opened and closed.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -92,35 +94,61 @@ void Interactive() {
   ui::CloseAllWindows();
 }
 
-// Every cell different from what the terminal shows.
-void FillScreen(char base, std::uint8_t attr) {
-  for (int r = 1; r <= platform::ScreenRows; ++r) {
-    std::string text;
-    for (int c = 0; c < platform::ScreenColumns; ++c) text += static_cast<char>(base + (r + c) % 26);
-    platform::WriteCells(text, r, 1, attr);
-  }
+// The text line n, as bench/screen_bytes.py gives it to less.
+std::string TextLine(int n) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "line %3d of a text file viewed with less, as long as a normal line", n);
+  return buffer;
 }
 
+// A page as less shows it: 24 lines from first, the prompt ":" below.
+void ShowPage(int first) {
+  for (int r = 1; r <= 24; ++r) {
+    std::string text = TextLine(first + r - 1);
+    text.resize(80, ' ');
+    platform::WriteCells(text, r, 1, 0x07);
+  }
+  platform::WriteCells(":" + std::string(79, ' '), 25, 1, 0x07);
+}
+
+// The viewer's line scroll: rows 1 to 24 move up, the new line is drawn.
+void ScrollOneLine(int n) {
+  platform::ScrollWindowUp(1, 1, 24, 80, 1, 0x07);
+  platform::WriteCells(TextLine(n), 24, 1, 0x07);
+}
+
+// Each measured step is drawn after a key from the driver (any key).
 void Bench() {
-  platform::HiddenCursor();
-  FillScreen('a', 0x1F);
+  platform::HiddenCursor();  // as the viewer keeps it
+  ShowPage(1);
   platform::FlushScreen();
   platform::BiosReadKey();
-  FillScreen('A', 0x4E);  // the full redraw measured
+  ShowPage(25);  // the next page, as less pages forward
   platform::FlushScreen();
   platform::BiosReadKey();
-  platform::WriteCells(std::string(80, '#'), 12, 1, 0x4E);  // one row
+  ShowPage(1);
   platform::FlushScreen();
   platform::BiosReadKey();
-  // The viewer's line scroll: rows 2 to 24 move up, the new bottom row is drawn.
-  platform::ScrollWindowUp(2, 1, 24, 80, 1, 0x4E);
-  platform::WriteCells("the new line of text at the bottom of the window, as a viewer shows it", 24, 1, 0x4E);
+  std::string row = TextLine(200);  // one row changed: every letter of it
+  for (char& c : row) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  row.resize(80, ' ');
+  platform::WriteCells(row, 12, 1, 0x07);
+  platform::FlushScreen();
+  platform::BiosReadKey();
+  ScrollOneLine(25);  // the first scroll sets the region
+  platform::FlushScreen();
+  platform::BiosReadKey();
+  ScrollOneLine(26);  // and each further line
   platform::FlushScreen();
   const double cpu_before = CpuSeconds();
   const double wall_before = Seconds(CLOCK_MONOTONIC);
-  ui::WaitForKey();  // the tester waits 5 s before the key
+  ui::WaitForKey();  // the driver counts wake-ups here, nothing being due
   std::fprintf(stderr, "wait_wall_s %.3f\nwait_cpu_s %.4f\n", Seconds(CLOCK_MONOTONIC) - wall_before,
                CpuSeconds() - cpu_before);
+  ui::ReminderBeep = true;  // now a beep is due 2 s into the wait, then every 19 ticks
+  ui::ReminderTicks = 36;
+  ui::WaitForKey();
+  ui::ReminderBeep = false;
   const double explode_start = Seconds(CLOCK_MONOTONIC);
   ui::OpenWindow(6, 15, 14, 50, 0x1F, 0x1E, 4, 12, ui::kEffectExplode);
   const double opened = Seconds(CLOCK_MONOTONIC);

@@ -76,7 +76,7 @@ void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
   // afterwards and drawn in full by the next frame.
   if (region_top_ != top || region_bottom_ != bottom) {
     pending_ += "\x1b[";
-    AppendNumber(pending_, top);
+    if (top != 1) AppendNumber(pending_, top);  // an empty top is 1
     pending_ += ';';
     AppendNumber(pending_, bottom);
     pending_ += 'r';

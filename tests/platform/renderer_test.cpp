@@ -273,7 +273,7 @@ TEST_F(RendererBytesTest, RepeatedScrollsKeepTheRegionAndSendOnlyTheNewLine) {
     WriteCells(line, 24, 1, 0x1F);
     frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
   }
-  EXPECT_EQ(frames[0], "\x1b[1;24r\x1b[23B\n" + line + "\x1b[K");
+  EXPECT_EQ(frames[0], "\x1b[;24r\x1b[23B\n" + line + "\x1b[K");
   EXPECT_EQ(frames[1], "\r\n" + line + "\x1b[K");
   EXPECT_EQ(frames[2], frames[1]);
 }

@@ -114,12 +114,20 @@ echo "ok: refuses to run without a terminal"
 # The pane shows, cell by cell, the headless screen of the same drawing.
 "$diag" --dump "$work/headless.txt"
 start normal
-tm capture-pane -p -e -t diag >"$work/pane.txt"
-if ! /usr/bin/python3 "$here/pane_matches_screen.py" "$work/headless.txt" "$work/pane.txt" \
-    "$(tm display-message -p -t diag '#{cursor_flag} #{cursor_x} #{cursor_y}')"; then
-  echo "FAIL: the pane differs from the headless screen" >&2
-  exit 1
-fi
+# (A few tries: the last frame may still be on its way to tmux.)
+for ((try = 1; ; try++)); do
+  tm capture-pane -p -e -t diag >"$work/pane.txt"
+  if /usr/bin/python3 "$here/pane_matches_screen.py" "$work/headless.txt" "$work/pane.txt" \
+      "$(tm display-message -p -t diag '#{cursor_flag} #{cursor_x} #{cursor_y}')" 2>"$work/differences"; then
+    break
+  fi
+  if ((try == 20)); then
+    cat "$work/differences" >&2
+    echo "FAIL: the pane differs from the headless screen" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
 echo "ok: the pane matches the headless screen cell by cell"
 
 # Waiting for a key with nothing due: the process sleeps and never wakes.
