@@ -140,13 +140,16 @@ std::string FileViewer::GetLine(std::int32_t n) {
 void FileViewer::DrawStatus() {
   const std::string keys = " ~PgDn,PgUp,Home,End,\x18,\x19,\x1B,\x1A~";
   WriteStatusMarked(StatusRow, StatusColumn, ColourD, ColourE, util::PadSpaces(keys, Right + 2));
-  WriteStatusMarked(StatusRow, StatusColumn + 30, ColourD, ColourE,
-                    "~Line : ~" + util::FormatNumber(FirstLine, 6, false));
-  WriteStatusMarked(StatusRow, StatusColumn + 43, ColourD, ColourE,
+  const std::string line = util::FormatNumber(FirstLine, 6, false);
+  WriteStatusMarked(StatusRow, StatusColumn + 30, ColourD, ColourE, "~Line : ~" + line);
+  // A line number of more than six digits (a file of a million lines and
+  // more) would be cut by the texts after it: they move right instead.
+  const int shift = std::max(static_cast<int>(line.size()) - 6, 0);
+  WriteStatusMarked(StatusRow, StatusColumn + 43 + shift, ColourD, ColourE,
                     "~Col : ~" + util::FormatNumber(FirstColumn, 6, false));
-  WriteStatusMarked(StatusRow, StatusColumn + 54, ColourD, ColourE,
+  WriteStatusMarked(StatusRow, StatusColumn + 54 + shift, ColourD, ColourE,
                     "~Strip[~" + ui::OnOffWord(StripMode ? 1 : 0, 0) + "~]~");
-  WriteStatusMarked(StatusRow, StatusColumn + 66, ColourD, ColourE,
+  WriteStatusMarked(StatusRow, StatusColumn + 66 + shift, ColourD, ColourE,
                     "~Print[~" + ui::OnOffWord(PrintMode ? 1 : 0, 0) + "~]~");
 }
 

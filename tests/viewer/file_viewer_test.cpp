@@ -121,6 +121,34 @@ TEST_F(FileViewerTest, PagingAndTheStatusRowFollowTheWindow) {
   EXPECT_EQ(seen[4].Text(25, 31, 10), "Line : 77 ");
 }
 
+// Up to six digits the line number keeps the row's columns; a longer one
+// (a file of a million lines and more) is shown whole, the texts after it
+// moved right as far as it is longer, in both layouts.
+TEST_F(FileViewerTest, StatusRowShowsLongLineNumbersWhole) {
+  struct Case {
+    std::int32_t first_line;
+    int status_column;
+    const char* row;
+  };
+  const Case cases[] = {
+      {123456, 1, "Line : 123456Col : 1    Strip[OFF]  Print[OFF]"},
+      {1234567, 1, "Line : 1234567Col : 1    Strip[OFF]  Print[OFF]"},
+      {12345678, 3, "Line : 12345678Col : 1    Strip[OFF]  Print[OFF]"},
+  };
+  for (const Case& c : cases) {
+    FileViewer viewer;
+    viewer.InitScroller(1, 2, 80, 24, kA, c.first_line + 30);
+    viewer.StatusRow = 25;
+    viewer.StatusColumn = c.status_column;
+    viewer.ColourD = kD;
+    viewer.ColourE = kE;
+    viewer.FirstLine = c.first_line;
+    viewer.DrawStatus();
+    const std::string row = ui::testing::CellsText(25, c.status_column + 30, 80 - c.status_column - 29);
+    EXPECT_EQ(row.substr(0, std::string(c.row).size()), c.row) << c.first_line;
+  }
+}
+
 // A TAB at column 1 gives 8 blanks, one at column 8 a single blank; bells go
 // first, so they take no column.
 TEST_F(FileViewerTest, TabsExpandToTheNextEighthColumn) {
