@@ -310,6 +310,21 @@ TEST_F(FileViewerTest, AMissingFileIsReportedAndNothingIsShown) {
   }
 }
 
+// A title longer than the screen (a long path) stays on the window's top
+// row: it runs neither into the first text row nor into the inner frame.
+TEST_F(FileViewerTest, ALongTitleStaysOnTheTopRow) {
+  const std::string name = std::string(90, 'd') + ".txt";
+  drive_.MakeFile(name, Lines(40));
+  const auto framed = View(name, {27}, false);
+  EXPECT_EQ(framed[0].Text(1, 1, 5), "\xDA\xC4\xC4 V");
+  EXPECT_EQ(framed[0].Text(1, 78, 3), "D\xC4\xBF");
+  EXPECT_EQ(framed[0].Text(2, 1, 4), "\xB3 \xDA\xC4");
+  const auto plain = View("c:\\" + name + ".missing", {'k'}, true);
+  EXPECT_EQ(plain[0].Text(1, 1, 10), "  VIEW : C");
+  EXPECT_EQ(plain[0].Text(1, 80, 1), "D");
+  EXPECT_EQ(plain[0].Text(2, 1, 80), std::string(80, ' '));
+}
+
 // Too little memory for the line buffer: the message, a key, exit code 1.
 TEST_F(FileViewerTest, WithoutMemoryForTheBufferTheProgramEndsWithCode1) {
   drive_.MakeFile("A.TXT", Lines(40));
