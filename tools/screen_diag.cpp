@@ -4,11 +4,12 @@
 // as its BIOS key word and key code until "q". "s" crashes on purpose
 // (SIGSEGV), to show that the terminal is put back even then.
 //
-//   screen_diag [--pid-file FILE] [--bench] [--dump FILE]
+//   screen_diag [--pid-file FILE] [--bench] [--dump FILE [--keys KEYS]]
 //
 // --dump FILE runs the same drawing headless and writes the screen dump
-// (platform/screen_dump.h) to FILE once it waits for the first key, then
-// ends: the tmux test compares the real terminal with it cell by cell.
+// (platform/screen_dump.h) to FILE once it waits for a key after the keys of
+// --keys KEYS (plain characters, typed one by one), then ends: the tmux test
+// compares the real terminal with it cell by cell. "v" scrolls rows 2 to 24.
 //
 // --bench runs the measured steps one after the other, each started by a key,
 // and writes what it measured to standard error (see bench/screen_bytes.py):
@@ -39,9 +40,16 @@ namespace {
 using namespace zamp;
 
 const char* g_dump_path = nullptr;
+std::string g_dump_keys;  // typed one by one before the dump
 
-// The idle hook of --dump: the program waits for its first key.
+// The idle hook of --dump: the program waits for a key. It gets the next of
+// the --keys, and once they are all typed, the screen is written out.
 void DumpAndEnd() {
+  if (!g_dump_keys.empty()) {
+    platform::InjectTerminalBytes(g_dump_keys.substr(0, 1));
+    g_dump_keys.erase(0, 1);
+    return;
+  }
   if (FILE* f = std::fopen(g_dump_path, "w")) {
     std::fputs(platform::ScreenDump().c_str(), f);
     std::fclose(f);
@@ -90,6 +98,10 @@ void Interactive() {
     ++line;
     if (code == 'q') break;
     if (code == 's') raise(SIGSEGV);
+    if (code == 'v') {  // the whole width of rows 2 to 24 scrolls up by a line
+      platform::ScrollWindowUp(2, 1, 24, platform::ScreenColumns, 1, 0x1F);
+      ui::WriteAt(24, 6, 0x1E, "scrolled after key " + std::to_string(line));
+    }
   }
   ui::CloseAllWindows();
 }
@@ -170,6 +182,8 @@ int main(int argc, char** argv) {
       bench = true;
     } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       g_dump_path = argv[++i];
+    } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+      g_dump_keys = argv[++i];
     } else if (std::strcmp(argv[i], "--pid-file") == 0 && i + 1 < argc) {
       if (FILE* f = std::fopen(argv[++i], "w")) {
         std::fprintf(f, "%d\n", static_cast<int>(getpid()));
