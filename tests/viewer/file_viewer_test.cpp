@@ -149,6 +149,21 @@ TEST_F(FileViewerTest, StatusRowShowsLongLineNumbersWhole) {
   }
 }
 
+// On a 50-row screen (the 8-by-8 font) the text fills rows 2 to 49 and the
+// status stands on row 50; pages move by 48 lines.
+TEST_F(FileViewerTest, FiftyRowScreenUsesEveryRow) {
+  platform::StartHeadless({80, 50, true, false});
+  platform::SetTextMode(platform::kModeColour80 | platform::kFont8x8);
+  ASSERT_EQ(platform::ScreenRows, 50);
+  drive_.MakeFile("LONG.TXT", Lines(200));
+  const auto seen = View("long.txt", {ui::kKeyPgDn, ui::kKeyEnd, 27});
+  EXPECT_EQ(seen[0].Text(49, 1, 8), "line 48 ");
+  EXPECT_EQ(seen[0].Text(50, 31, 10), "Line : 1  ");
+  EXPECT_EQ(seen[1].Text(2, 1, 8), "line 49 ");
+  EXPECT_EQ(seen[2].Text(49, 1, 9), "line 200 ");
+  EXPECT_EQ(seen[2].Text(50, 31, 10), "Line : 153");
+}
+
 // A TAB at column 1 gives 8 blanks, one at column 8 a single blank; bells go
 // first, so they take no column.
 TEST_F(FileViewerTest, TabsExpandToTheNextEighthColumn) {
