@@ -9,6 +9,10 @@
 # - a search for a word the file does not hold: from Enter at the search
 #   prompt (on the first page) until "Not Found" shows, beside `grep -c`.
 #
+# The fixed part of each answer (starting and the first page; the prompt's
+# closing and the alert click of the search) is measured on a two-line file
+# and shown subtracted as well.
+#
 # Both sides read the file from the page cache and are timed the same way
 # (wall time of whole processes, or of the whole answer on the terminal);
 # medians of several runs, interleaved. The texts go to $TMPDIR and are
@@ -28,7 +32,7 @@ zmp="$build/tools/zmp"
 work="$(mktemp -d "${TMPDIR:-/tmp}/zamp-zmp-view-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 - "$zmp" "$work" "$runs" <<'PY'
+/usr/bin/python3 -u - "$zmp" "$work" "$runs" <<'PY'
 import fcntl
 import os
 import pty
@@ -87,7 +91,7 @@ class Terminal:
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
 
-    def wait_for(self, test, limit=600.0):
+    def wait_for(self, test, limit=60.0):
         """Reads the program's output until test(screen) holds; False on time-out."""
         end = time.monotonic() + limit
         while not test(self.screen):
@@ -120,14 +124,15 @@ def contains(text, row=None):
     return lambda s: text in s.display[row - 1]
 
 
-def time_to_last_page(path):
+def time_to_last_page(path, last_row=ROWS - 1):
     start = time.monotonic()
     pid, fd = spawn([ZMP, "v", path])
     term = Terminal(fd)
-    if not term.wait_for(contains("Reading ...")):
+    # "Reading ..." (a small file may be shown at once, in the same output).
+    if not term.wait_for(lambda s: contains("Reading ...")(s) or contains("Line : 1 ", ROWS)(s)):
         sys.exit("zmp v showed no \"Reading ...\"")
     os.write(fd, b"\x1b[F")  # End, waiting while the file is indexed
-    if not term.wait_for(contains(LAST, ROWS - 1)):
+    if not term.wait_for(contains(LAST, last_row)):
         sys.exit("zmp v did not show the last line")
     seconds = time.monotonic() - start
     return seconds, finish(pid, fd, term)
@@ -164,6 +169,16 @@ def median(values):
     return v[len(v) // 2]
 
 
+# The fixed part of both answers, on a file of two lines: starting, the
+# terminal and the first page; and for the search the prompt's closing and
+# the alert click (75 ms) before "Not Found".
+tiny = os.path.join(WORK, "tiny.txt")
+with open(tiny, "wb") as f:
+    f.write(b"first\r\n" + LAST.encode() + b"\r\n")
+fixed_start = median([time_to_last_page(tiny, 3)[0] for _ in range(RUNS)])
+fixed_search = median([search_absent(tiny) for _ in range(RUNS)])
+print("fixed part (a 2-line file): start to last page %.3f s, search %.3f s" % (fixed_start, fixed_search))
+
 for megabytes in (64, 512):
     path = os.path.join(WORK, "text-%d.txt" % megabytes)
     generate(path, megabytes)
@@ -179,6 +194,7 @@ for megabytes in (64, 512):
     o, w = median(ours), median(wc)
     print("start to last page: %.3f s   wc -l: %.3f s   ratio %.2f (goal <= 1.5)   medians of %d"
           % (o, w, o / w, RUNS))
+    print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_start, (o - fixed_start) / w))
     print("peak memory of zmp v: %d KiB (largest of %d runs)" % (max(peak), RUNS))
     ours, grep = [], []
     for _ in range(RUNS):
@@ -187,5 +203,6 @@ for megabytes in (64, 512):
     o, g = median(ours), median(grep)
     print("search for an absent word: %.3f s   grep -c: %.3f s   ratio %.2f (goal <= 5)   medians of %d"
           % (o, g, o / g, RUNS))
+    print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_search, (o - fixed_search) / g))
     os.unlink(path)
 PY
