@@ -194,19 +194,20 @@ int Renderer::EraseFrom(const std::uint8_t* cells, const FrameState& state, int 
   // Erasing reaches the terminal's right edge, which must be the screen's.
   if (term_columns_ != state.columns) return 0;
   const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(state.columns);
+  auto at = [&](int c) { return base + static_cast<std::size_t>(c - 1); };
+  const std::uint8_t attr = cells[at(state.columns) * 2 + 1];
   auto blank = [&](int c) {
-    const std::uint8_t ch = cells[(base + static_cast<std::size_t>(c - 1)) * 2];
-    return ch == ' ' || ch == 0;
+    const std::uint8_t ch = cells[at(c) * 2];
+    return (ch == ' ' || ch == 0) && cells[at(c) * 2 + 1] == attr;
   };
-  const std::uint8_t attr = cells[(base + static_cast<std::size_t>(state.columns - 1)) * 2 + 1];
   // The terminal erases in the background alone: no blinking, underline,
   // reverse or bold may be asked of the erased cells.
   bool invisible = false;
   const Pen pen = PenFor(attr, state.blink, invisible);
   if (pen.blink || pen.bold || pen.underline || pen.reverse) return 0;
   int from = 0, changed = 0;
-  for (int c = state.columns; c >= 1 && blank(c) && cells[(base + static_cast<std::size_t>(c - 1)) * 2 + 1] == attr; --c) {
-    const std::size_t i = base + static_cast<std::size_t>(c - 1);
+  for (int c = state.columns; c >= 1 && blank(c); --c) {
+    const std::size_t i = at(c);
     const std::uint32_t key = cells[i * 2] | (static_cast<std::uint32_t>(attr) << 8);
     if (shadow_[i] != key) {
       from = c;
@@ -292,7 +293,8 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
         MoveTo(r, c, out);
         SetPen(PenFor(cells[i * 2 + 1], state.blink, invisible), out);
         out += "\x1b[K";
-        for (int e = c; e <= state.columns; ++e) shadow_[i + static_cast<std::size_t>(e - c)] = key_of(i + static_cast<std::size_t>(e - c));
+        const std::size_t row_end = i + static_cast<std::size_t>(state.columns - c);
+        for (std::size_t e = i; e <= row_end; ++e) shadow_[e] = key_of(e);
         break;  // the cursor stays where the erase began
       }
       // A short gap of unchanged cells in the same colours is cheaper to

@@ -116,7 +116,8 @@ bool g_installed[NSIG] = {};
 void Install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
   g_installed[sig] = false;
   if (sigaction(sig, nullptr, &g_old_actions[sig]) != 0) return;
-  const bool ignored = (g_old_actions[sig].sa_flags & SA_SIGINFO) == 0 && g_old_actions[sig].sa_handler == SIG_IGN;
+  const struct sigaction& old = g_old_actions[sig];
+  const bool ignored = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN;
   if (keep_ignored && ignored) return;
   struct sigaction action{};
   action.sa_handler = handler;

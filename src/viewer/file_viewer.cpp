@@ -70,16 +70,23 @@ FileViewer::OpenResult FileViewer::OpenViewer(int left, int top, int right, int 
   bottom = std::min(platform::ScreenRows - 1, bottom);
   StatusRow = std::min(platform::ScreenRows, bottom + 1);
   const std::string caption = " VIEW : " + std::string(title) + " ";
+  // Titles are not clipped where they are written: a long one (a long path)
+  // is cut to one column less than the window is wide, so that centred it
+  // stays on its row, off the text rows and the inner frame.
+  const auto fitted = [&caption] {
+    const int room = std::max(ui::WindowAt(ui::TopIndex()).width - 1, 0);
+    return util::Cut(caption, static_cast<std::size_t>(room));
+  };
   if (PlainLayout) {
     StatusColumn = left;
     ui::OpenWindow(top, left, bottom - top + 1, right - left + 1, ColourB, ColourA, ui::kNoFrame,
                    ui::kNoShadow, ui::kEffectNone);
-    ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, ColourC, caption);
+    ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, ColourC, fitted());
   } else {
     StatusColumn = left + 2;
     ui::OpenDoubleBox(top, left, bottom - top + 1, right - left + 1, platform::ScreenRows, ColourB,
                       ui::kNoShadow, ui::kEffectExplode);
-    ui::WriteWindowTitleShifted(ui::kBorderTop, ui::kAlignCentre, ui::kShiftUp, ColourC, caption);
+    ui::WriteWindowTitleShifted(ui::kBorderTop, ui::kAlignCentre, ui::kShiftUp, ColourC, fitted());
   }
   window_open_ = true;
   StatusMessage("Reading ...", false);
