@@ -14,12 +14,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 [[ -x /usr/bin/less ]] || { echo "less is not installed: no comparison" >&2; exit 1; }
 
-if [[ $# -ge 1 ]]; then
-  build="$1"
-  [[ -f "$build/CMakeCache.txt" ]] || { echo "$build is not a configured build folder" >&2; exit 1; }
-else
-  build="$here/build-bench-screen"
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMP_TESTS=OFF >/dev/null
-fi
+# shellcheck source=scripts/bench-build.sh
+source "$here/scripts/bench-build.sh"
+bench_build_folder build-bench-screen "$@"
 cmake --build "$build" --target screen_diag >/dev/null
 /usr/bin/python3 "$here/bench/screen_bytes.py" "$build/tools/screen_diag" "${RUNS:-3}" "${WAIT_S:-10}"

@@ -155,29 +155,66 @@ void Renderer::SetPen(const Pen& pen, std::string& out) {
   pen_known_ = true;
 }
 
+std::string Renderer::MoveBytes(int row, int col) const {
+  std::string best;
+  CursorPosition(row, col, best);
+  if (row_ <= 0 || region_top_ <= 0) return best;
+  // The column part, absolute where the column is unknown (col_ 0). A
+  // carriage return and an absolute column also settle a line feed's column
+  // on a terminal that adds a carriage return to it.
+  std::string across;
+  bool absolute = true;
+  if (col == 1) {
+    if (col_ != 1) across = "\r";
+  } else {
+    Csi(col, 'G', across);  // absolute column
+    if (col_ == 0) {
+      // only the absolute column will do
+    } else if (col != col_) {
+      std::string relative;
+      Csi(col > col_ ? col - col_ : col_ - col, col > col_ ? 'C' : 'D', relative);
+      if (relative.size() < across.size()) {
+        across = relative;
+        absolute = false;
+      }
+    } else {
+      across.clear();
+      absolute = false;
+    }
+  }
+  // The row part. Relative moves stop at the scroll region's margins (and
+  // some emulators pull a cursor outside the region onto them): upwards only
+  // to rows at or below the top margin, downwards only to rows at or above
+  // the bottom margin, and a line feed never at the bottom margin, where it
+  // would scroll. A reverse index moves up one unless it stands on the top
+  // margin, which the first rule rules out.
+  std::string down_up;
+  if (row != row_) {
+    Csi(row, 'd', down_up);  // absolute line: no margins apply
+    std::string relative;
+    if (row < row_ && row >= region_top_) {
+      if (row_ - row == 1) {
+        relative = "\x1bM";
+      } else {
+        Csi(row_ - row, 'A', relative);
+      }
+    } else if (row > row_ && row <= region_bottom_) {
+      if (row - row_ == 1 && (absolute || (col == 1 && col_ == 1))) {
+        relative = "\n";
+      } else {
+        Csi(row - row_, 'B', relative);
+      }
+    }
+    if (!relative.empty() && relative.size() <= down_up.size()) down_up = relative;
+  }
+  // A carriage return goes first: "\r\n" reads as the usual line break.
+  std::string move = across == "\r" ? across + down_up : down_up + across;
+  return move.size() < best.size() ? move : best;
+}
+
 void Renderer::MoveTo(int row, int col, std::string& out) {
   if (row_ == row && col_ == col) return;
-  // While a scroll region is set, a line feed at its bottom scrolls it and
-  // relative moves stop at its margins (some emulators even pull a cursor
-  // outside the region onto them): they are used only within the region.
-  const bool whole = RegionIsWholeTerminal();
-  const bool inside = region_top_ > 0 && row_ >= region_top_ && row_ <= region_bottom_ &&
-                      row >= region_top_ && row <= region_bottom_;
-  if (row_ == row && col_ > 0) {
-    if (col == 1) {
-      out += '\r';
-    } else if (col > col_) {
-      Csi(col - col_, 'C', out);
-    } else {
-      Csi(col_ - col, 'D', out);
-    }
-  } else if (row_ > 0 && row == row_ + 1 && col == 1 && (whole || inside) && row_ != region_bottom_) {
-    out += "\r\n";  // never at the region's bottom, so it cannot scroll
-  } else if (row_ > 0 && col_ == col && (whole || inside)) {
-    Csi(row > row_ ? row - row_ : row_ - row, row > row_ ? 'B' : 'A', out);
-  } else {
-    CursorPosition(row, col, out);
-  }
+  out += MoveBytes(row, col);
   row_ = row;
   col_ = col;
 }
@@ -274,13 +311,21 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
     const std::uint32_t attr = cells[i * 2 + 1];
     return ch | (attr << 8) | ((state.blink && (attr & 0x80)) ? 0x10000u : 0u);
   };
-  auto hide_cursor = [&] {
-    if (cursor_shown_ != 0) {
-      out += "\x1b[?25l";  // no cursor flying about while drawing
-      cursor_shown_ = 0;
-    }
-  };
   bool invisible = false;
+  // Writes the unchanged cells from..c-1 of row r again when they are all in
+  // the current colours and shorter than limit bytes; else returns false.
+  auto rewrite = [&](int r, int from, int c, std::size_t limit, std::string& gap) {
+    if (!pen_known_ || c - from > static_cast<int>(limit)) return false;
+    const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(state.columns);
+    for (int g = from; g < c; ++g) {
+      const std::size_t j = base + static_cast<std::size_t>(g - 1);
+      bool gap_invisible = false;
+      if (shadow_[j] != key_of(j) || PenFor(cells[j * 2 + 1], state.blink, gap_invisible) != pen_) return false;
+      AppendGlyph(gap_invisible ? ' ' : cells[j * 2], gap);
+      if (gap.size() >= limit) return false;
+    }
+    return true;
+  };
   for (int r = 1; r <= state.rows; ++r) {
     const int erase_from = EraseFrom(cells, state, r);
     for (int c = 1; c <= state.columns; ++c) {
@@ -288,7 +333,6 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
                             static_cast<std::size_t>(c - 1);
       const std::uint32_t key = key_of(i);
       if (shadow_[i] == key) continue;
-      hide_cursor();
       if (c == erase_from) {
         MoveTo(r, c, out);
         SetPen(PenFor(cells[i * 2 + 1], state.blink, invisible), out);
@@ -297,20 +341,22 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
         for (std::size_t e = i; e <= row_end; ++e) shadow_[e] = key_of(e);
         break;  // the cursor stays where the erase began
       }
-      // A short gap of unchanged cells in the same colours is cheaper to
-      // write again than to skip with a cursor move.
-      if (row_ == r && col_ > 0 && col_ < c && c - col_ <= 3 && pen_known_) {
+      // A short run of unchanged cells in the current colours, on this row
+      // or at the start of the next, may be cheaper to write again than to
+      // skip with a cursor move.
+      if (row_ != r || col_ != c) {
+        const std::string move = MoveBytes(r, c);
         std::string gap;
-        bool same = true;
-        for (int g = col_; g < c && same; ++g) {
-          const std::size_t j = i - static_cast<std::size_t>(c - g);
-          bool gap_invisible = false;
-          same = shadow_[j] == key_of(j) && PenFor(cells[j * 2 + 1], state.blink, gap_invisible) == pen_;
-          AppendGlyph(gap_invisible ? ' ' : cells[j * 2], gap);
-        }
-        if (same && gap.size() < 4) {
+        if (row_ == r && col_ > 0 && col_ < c && rewrite(r, col_, c, move.size(), gap)) {
           out += gap;
           col_ = c;
+        } else if (row_ > 0 && row_ != r && c > 1) {
+          const std::string start = MoveBytes(r, 1);
+          if (start.size() < move.size() && rewrite(r, 1, c, move.size() - start.size(), gap)) {
+            out += start + gap;
+            row_ = r;
+            col_ = c;
+          }
         }
       }
       MoveTo(r, c, out);
@@ -319,8 +365,17 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
       AppendGlyph(invisible ? ' ' : cells[i * 2], out);
       shadow_[i] = key;
       col_ = c + 1;
-      if (col_ > term_columns_) row_ = col_ = 0;  // at the right margin the cursor is unsure
+      // Without auto-wrap the cursor stays on the row after its last column;
+      // which column it stands in then differs between terminals.
+      if (col_ > term_columns_) col_ = 0;
     }
+  }
+  // A visible cursor is hidden while a long frame is drawn, so that it is not
+  // seen flying about. A short one reaches the terminal in one read and is
+  // shown at once: hiding the cursor would only cost bytes.
+  if (cursor_shown_ != 0 && out.size() >= kHideCursorFrom) {
+    out.insert(0, "\x1b[?25l");
+    cursor_shown_ = 0;
   }
   if (state.cursor_visible) {
     MoveTo(state.cursor_row, state.cursor_col, out);

@@ -10,7 +10,9 @@
 // as wide as the screen). A scroll of whole screen rows becomes the terminal's
 // own scroll (a scroll region, line feeds or reverse index), and the copy is
 // shifted to match, so only the new rows are sent afterwards; the region stays
-// set for the next scroll, and cursor moves keep clear of its margins.
+// set for the next scroll. A cursor move is the shortest sequence that the
+// region's margins cannot stop (absolute, or relative within the margins).
+// A visible cursor is hidden only while a long frame is drawn.
 // When neither the cells nor the frame state changed, no frame is built.
 //
 // It only produces bytes; the terminal backend writes them. Characters go
@@ -69,10 +71,15 @@ class Renderer {
     bool operator==(const Pen&) const = default;
   };
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFFu;
+  // Frames from this size on are drawn with the cursor hidden: they may reach
+  // the terminal in more than one read.
+  static constexpr std::size_t kHideCursorFrom = 2048;
 
   bool Fits(const FrameState& state) const;
   Pen PenFor(std::uint8_t attr, bool blink, bool& invisible) const;
   void SetPen(const Pen& pen, std::string& out);
+  // The shortest bytes that take the cursor from where it stands to (row, col).
+  std::string MoveBytes(int row, int col) const;
   void MoveTo(int row, int col, std::string& out);
   bool RegionIsWholeTerminal() const { return region_top_ == 1 && region_bottom_ == term_rows_; }
   // Where the row's last changed cells are blanks of one plain colour up to
@@ -88,7 +95,7 @@ class Renderer {
   bool showing_request_ = false;       // the "enlarge" line is on the terminal
   std::string pending_;                // scroll commands since the last frame
   bool bell_ = false;
-  int row_ = 0, col_ = 0;              // terminal cursor, 0 when unknown
+  int row_ = 0, col_ = 0;              // terminal cursor, 0 when unknown (col_ alone: row known)
   bool pen_known_ = false;
   Pen pen_;
   int cursor_shown_ = -1;              // terminal cursor visibility, -1 unknown

@@ -273,9 +273,33 @@ TEST_F(RendererBytesTest, RepeatedScrollsKeepTheRegionAndSendOnlyTheNewLine) {
     WriteCells(line, 24, 1, 0x1F);
     frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
   }
-  EXPECT_EQ(frames[0], "\x1b[;24r\x1b[23B\n" + line + "\x1b[K");
+  EXPECT_EQ(frames[0], "\x1b[;24r\x1b[24H\n" + line + "\x1b[K");
   EXPECT_EQ(frames[1], "\r\n" + line + "\x1b[K");
   EXPECT_EQ(frames[2], frames[1]);
+}
+
+// The viewer's line down: a visible cursor at the start of the new row, the
+// line number on the status row below the region. A short frame leaves the
+// cursor shown (the terminal takes it in one read); the way to the status and
+// back is the shortest the margins allow.
+TEST_F(RendererBytesTest, ViewerLineDownGoesToTheStatusAndBack) {
+  WriteCells("Line : 1 ", 25, 31, 0x1F);
+  CursorToAbsolute(1, 24);
+  NormalCursor();
+  renderer_.Invalidate();  // a long frame: drawn with the cursor hidden
+  const std::string full = renderer_.Frame(VideoMemory(), CurrentFrameState());
+  EXPECT_EQ(full.rfind("\x1b[?25l", 0), 0u);
+  EXPECT_EQ(full.substr(full.size() - 6), "\x1b[?25h");
+  std::vector<std::string> frames;
+  for (char n : {'2', '3'}) {
+    ScrollWindowUp(2, 1, 24, 80, 1, 0x1F);
+    renderer_.Scrolled(2, 24, 1, true);
+    WriteCells("a line of text", 24, 1, 0x1F);
+    WriteCells(std::string(1, n), 25, 38, 0x1F);
+    frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
+  }
+  EXPECT_EQ(frames[0], "\x1b[2;24r\x1b[24H\na line of text\x1b[K\x1b[25;38H2\r\x1bM");
+  EXPECT_EQ(frames[1], "\na line of text\x1b[K\x1b[25;38H3\r\x1bM");
 }
 
 TEST(RendererSizeTest, TooSmallTerminalGetsOneLineRequest) {
