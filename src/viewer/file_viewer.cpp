@@ -193,7 +193,7 @@ std::string FileViewer::AskValue(std::string_view prompt) {
 
 void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a, std::uint8_t b,
               std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t /*unused*/,
-              bool plain_layout) {
+              bool plain_layout, std::uint32_t block_bytes) {
   ui::ScreenSave screen;
   ui::SaveScreen(screen);
   const std::uint8_t colour = platform::TextColour;
@@ -204,7 +204,7 @@ void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a
 
   FileViewer viewer;
   switch (viewer.OpenViewer(1, 1, platform::ScreenColumns, platform::ScreenRows, a, b, c, d, e,
-                            plain_layout, kViewerBlockBytes, name, caption)) {
+                            plain_layout, block_bytes, name, caption)) {
     case FileViewer::OpenResult::kNoMemory:
       EndForLackOfMemory();
     case FileViewer::OpenResult::kFileError:
