@@ -71,6 +71,16 @@ void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
   bottom = std::min(bottom, rows);
   if (lines <= 0 || lines >= bottom - top + 1) return;
   changed_ = true;
+  // Past a screenful of scrolls before a frame, drawing the rows is shorter
+  // than replaying them; the terminal then does not scroll at all. (The
+  // copy says what the terminal shows, so leaving out every scroll is sound;
+  // leaving out only some would not be.)
+  if (scrolls_dropped_) return;
+  if (static_cast<int>(scrolls_.size()) >= rows) {
+    scrolls_.clear();
+    scrolls_dropped_ = true;
+    return;
+  }
   scrolls_.push_back({top, bottom, lines, up});
 }
 
@@ -304,6 +314,7 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
   }
   ++frames_built_;
   changed_ = false;
+  scrolls_dropped_ = false;  // the scrolls left out are in the cells drawn now
   last_state_ = state;
   last_cells_.assign(cells, cells + count * 2);
 

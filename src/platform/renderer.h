@@ -120,6 +120,7 @@ class Renderer {
   bool clear_needed_ = true;
   bool showing_request_ = false;       // the "enlarge" line is on the terminal
   std::vector<Scroll> scrolls_;        // since the last frame
+  bool scrolls_dropped_ = false;       // too many since the last frame: none is replayed
   bool bell_ = false;
   int row_ = 0, col_ = 0;              // terminal cursor, 0 when unknown (col_ alone: row known)
   bool pen_known_ = false;

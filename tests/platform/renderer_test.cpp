@@ -129,6 +129,15 @@ void PagerStep(std::mt19937& random, Renderer& renderer) {
   if (pick(0, 3) == 0) renderer.Invalidate();
 }
 
+// Text output running on: rows 3 to 25 scroll up a line, a line comes in.
+// Many of these between two frames are more than the renderer replays.
+void OutputStep(std::mt19937& random, Renderer& renderer) {
+  ScrollWindowUp(3, 1, 25, 80, 1, 0x1F);
+  renderer.Scrolled(3, 25, 1, true);
+  std::string text(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 80)(random)), 'o');
+  WriteCells(text, 25, 1, 0x1F);
+}
+
 std::string Run(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -218,6 +227,7 @@ TEST(RendererTest, EmulatorRebuildsTheMonochromeAsciiScreen) { CheckAgainstEmula
 TEST(RendererTest, EmulatorRebuildsAPagersScrolls) {
   CheckAgainstEmulator({true, true}, 5, 60, 80, 25, PagerStep, 1);
   CheckAgainstEmulator({true, true}, 6, 30, 90, 30, PagerStep, 1);
+  CheckAgainstEmulator({true, true}, 7, 12, 80, 25, OutputStep, 60);
 }
 
 // The renderer's figures, measured on its own output.
