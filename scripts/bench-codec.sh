@@ -18,8 +18,8 @@ runs="${RUNS:-9}"
 command -v lha >/dev/null || { echo "lha (lhasa) not installed: no comparison" >&2; exit 1; }
 
 if [[ $# -ge 1 ]]; then
-  build="$1"
-  [[ -f "$build/CMakeCache.txt" ]] || { echo "$build is not a configured build folder" >&2; exit 1; }
+  [[ -f "$1/CMakeCache.txt" ]] || { echo "$1 is not a configured build folder" >&2; exit 1; }
+  build="$(cd "$1" && pwd)"
 else
   build="$here/build-bench-codec"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZAMP_BENCH=ON -DZAMP_TESTS=OFF >/dev/null
@@ -28,7 +28,9 @@ cmake --build "$build" --target zmp codec_bench -j "$(nproc 2>/dev/null || echo 
 zmp="$build/tools/zmp"
 bench="$build/bench/codec_bench"
 
-work="$(mktemp -d /tmp/zamp-codec-XXXXXX)"
+# The samples lie in the build folder: names are looked up case-insensitively,
+# so a crowded folder on the way (a shared /tmp) would be timed as well.
+work="$(mktemp -d "$build/codec-samples-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 for sample in T1:1048576 T8:8388608; do
   name="${sample%%:*}"

@@ -4,19 +4,22 @@
 // as its BIOS key word and key code until "q". "s" crashes on purpose
 // (SIGSEGV), to show that the terminal is put back even then.
 //
-//   screen_diag [--pid-file FILE] [--bench] [--dump FILE]
+//   screen_diag [--pid-file FILE] [--bench] [--dump FILE [--keys KEYS]]
 //
 // --dump FILE runs the same drawing headless and writes the screen dump
-// (platform/screen_dump.h) to FILE once it waits for the first key, then
-// ends: the tmux test compares the real terminal with it cell by cell.
+// (platform/screen_dump.h) to FILE once it waits for a key after the keys of
+// --keys KEYS (plain characters, typed one by one), then ends: the tmux test
+// compares the real terminal with it cell by cell. "v" scrolls rows 2 to 24.
 //
 // --bench runs the measured steps one after the other, each started by a key,
 // and writes what it measured to standard error (see bench/screen_bytes.py):
-// a full redraw, a change of one row, a one-line scroll of a full-width
-// window of 23 rows, a wait for a key, an explode window opened and closed.
+// on a page of text as less shows it, a full redraw, a change of one row, two
+// one-line scrolls of rows 1 to 24, a wait for a key with nothing due, one
+// with the reminder beep due, an explode window opened and closed.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +40,16 @@ namespace {
 using namespace zamp;
 
 const char* g_dump_path = nullptr;
+std::string g_dump_keys;  // typed one by one before the dump
 
-// The idle hook of --dump: the program waits for its first key.
+// The idle hook of --dump: the program waits for a key. It gets the next of
+// the --keys, and once they are all typed, the screen is written out.
 void DumpAndEnd() {
+  if (!g_dump_keys.empty()) {
+    platform::InjectTerminalBytes(g_dump_keys.substr(0, 1));
+    g_dump_keys.erase(0, 1);
+    return;
+  }
   if (FILE* f = std::fopen(g_dump_path, "w")) {
     std::fputs(platform::ScreenDump().c_str(), f);
     std::fclose(f);
@@ -88,39 +98,69 @@ void Interactive() {
     ++line;
     if (code == 'q') break;
     if (code == 's') raise(SIGSEGV);
+    if (code == 'v') {  // the whole width of rows 2 to 24 scrolls up by a line
+      platform::ScrollWindowUp(2, 1, 24, platform::ScreenColumns, 1, 0x1F);
+      ui::WriteAt(24, 6, 0x1E, "scrolled after key " + std::to_string(line));
+    }
   }
   ui::CloseAllWindows();
 }
 
-// Every cell different from what the terminal shows.
-void FillScreen(char base, std::uint8_t attr) {
-  for (int r = 1; r <= platform::ScreenRows; ++r) {
-    std::string text;
-    for (int c = 0; c < platform::ScreenColumns; ++c) text += static_cast<char>(base + (r + c) % 26);
-    platform::WriteCells(text, r, 1, attr);
-  }
+// The text line n, as bench/screen_bytes.py gives it to less.
+std::string TextLine(int n) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "line %3d of a text file viewed with less, as long as a normal line", n);
+  return buffer;
 }
 
+// A page as less shows it: 24 lines from first, the prompt ":" below.
+void ShowPage(int first) {
+  for (int r = 1; r <= 24; ++r) {
+    std::string text = TextLine(first + r - 1);
+    text.resize(80, ' ');
+    platform::WriteCells(text, r, 1, 0x07);
+  }
+  platform::WriteCells(":" + std::string(79, ' '), 25, 1, 0x07);
+}
+
+// The viewer's line scroll: rows 1 to 24 move up, the new line is drawn.
+void ScrollOneLine(int n) {
+  platform::ScrollWindowUp(1, 1, 24, 80, 1, 0x07);
+  platform::WriteCells(TextLine(n), 24, 1, 0x07);
+}
+
+// Each measured step is drawn after a key from the driver (any key).
 void Bench() {
-  platform::HiddenCursor();
-  FillScreen('a', 0x1F);
+  platform::HiddenCursor();  // as the viewer keeps it
+  ShowPage(1);
   platform::FlushScreen();
   platform::BiosReadKey();
-  FillScreen('A', 0x4E);  // the full redraw measured
+  ShowPage(25);  // the next page, as less pages forward
   platform::FlushScreen();
   platform::BiosReadKey();
-  platform::WriteCells(std::string(80, '#'), 12, 1, 0x4E);  // one row
+  ShowPage(1);
   platform::FlushScreen();
   platform::BiosReadKey();
-  // The viewer's line scroll: rows 2 to 24 move up, the new bottom row is drawn.
-  platform::ScrollWindowUp(2, 1, 24, 80, 1, 0x4E);
-  platform::WriteCells("the new line of text at the bottom of the window, as a viewer shows it", 24, 1, 0x4E);
+  std::string row = TextLine(200);  // one row changed: every letter of it
+  for (char& c : row) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  row.resize(80, ' ');
+  platform::WriteCells(row, 12, 1, 0x07);
+  platform::FlushScreen();
+  platform::BiosReadKey();
+  ScrollOneLine(25);  // the first scroll sets the region
+  platform::FlushScreen();
+  platform::BiosReadKey();
+  ScrollOneLine(26);  // and each further line
   platform::FlushScreen();
   const double cpu_before = CpuSeconds();
   const double wall_before = Seconds(CLOCK_MONOTONIC);
-  ui::WaitForKey();  // the tester waits 5 s before the key
+  ui::WaitForKey();  // the driver counts wake-ups here, nothing being due
   std::fprintf(stderr, "wait_wall_s %.3f\nwait_cpu_s %.4f\n", Seconds(CLOCK_MONOTONIC) - wall_before,
                CpuSeconds() - cpu_before);
+  ui::ReminderBeep = true;  // now a beep is due 2 s into the wait, then every 19 ticks
+  ui::ReminderTicks = 36;
+  ui::WaitForKey();
+  ui::ReminderBeep = false;
   const double explode_start = Seconds(CLOCK_MONOTONIC);
   ui::OpenWindow(6, 15, 14, 50, 0x1F, 0x1E, 4, 12, ui::kEffectExplode);
   const double opened = Seconds(CLOCK_MONOTONIC);
@@ -142,6 +182,8 @@ int main(int argc, char** argv) {
       bench = true;
     } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
       g_dump_path = argv[++i];
+    } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+      g_dump_keys = argv[++i];
     } else if (std::strcmp(argv[i], "--pid-file") == 0 && i + 1 < argc) {
       if (FILE* f = std::fopen(argv[++i], "w")) {
         std::fprintf(f, "%d\n", static_cast<int>(getpid()));

@@ -75,9 +75,11 @@ Status ListFiles(const Rewrite& rw, const MaskList& masks, FileItem*& head) {
     if (!mask->ext.empty()) pattern += "." + mask->ext.str();
     platform::FindRecord found;
     if (platform::FindFirst(dir + pattern, 0, found) != kOk) return kFileNotFound;
+    std::string host_dir;
+    platform::HostPathOf(dir.empty() ? std::string_view(".") : std::string_view(dir), host_dir);
     bool any = false;
     do {
-      if (IsRewriteOwnFile(rw, dir + found.name)) continue;
+      if (IsRewriteOwnFile(rw, host_dir, found)) continue;
       any = true;
       void* block = platform::SoftAllocate(sizeof(FileItem));
       if (!block) return kOutOfMemory;

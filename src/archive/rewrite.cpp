@@ -140,9 +140,9 @@ void AbortRewrite(Rewrite& rw, Status status) {
   ArchiveStatus = status;
 }
 
-bool IsRewriteOwnFile(const Rewrite& rw, std::string_view path) {
+bool IsRewriteOwnFile(const Rewrite& rw, std::string_view host_dir, const platform::FoundEntry& found) {
   platform::FileIdentity id;
-  if (platform::FileIdentityOf(path, id) != kOk) return false;
+  if (platform::FileIdentityOf(host_dir, found, id) != kOk) return false;
   for (std::size_t i = 0; i < rw.own_count; ++i) {
     if (rw.own[i] == id) return true;
   }

@@ -45,8 +45,9 @@ void AbortRewrite(Rewrite& rw, Status status);
 
 // True when `path` names one of the rewrite's temporary files.
 bool IsRewriteTempFile(const Rewrite& rw, std::string_view path);
-// True when `path` reaches the archive being rewritten or one of its
-// temporary files, by any name or link.
-bool IsRewriteOwnFile(const Rewrite& rw, std::string_view path);
+// True when a file `found` by a search of the host directory `host_dir`
+// is the archive being rewritten or one of its temporary files, by any
+// name or link.
+bool IsRewriteOwnFile(const Rewrite& rw, std::string_view host_dir, const platform::FoundEntry& found);
 
 }  // namespace zamp::archive

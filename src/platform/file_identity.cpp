@@ -25,6 +25,16 @@ std::uint16_t FileIdentityOf(std::string_view dos_name, FileIdentity& identity) 
   return 0;
 }
 
+std::uint16_t FileIdentityOf(std::string_view host_dir, const FoundEntry& found, FileIdentity& identity) {
+  std::string host(host_dir);
+  if (host.empty() || host.back() != '/') host += '/';
+  host += found.host_name;
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return RecordError(DosErrorFromErrno(errno));
+  identity = IdentityOf(st);
+  return 0;
+}
+
 std::uint16_t FileIdentityOf(FileHandle handle, FileIdentity& identity) {
   struct stat st {};
   if (handle < 0 || ::fstat(handle, &st) != 0) return RecordError(kInvalidHandle);

@@ -21,5 +21,10 @@ struct FileIdentity {
 std::uint16_t FileIdentityOf(std::string_view dos_name, FileIdentity& identity);
 // The identity of a file this layer opened; 6 for a handle it did not open.
 std::uint16_t FileIdentityOf(FileHandle handle, FileIdentity& identity);
+// The identity of the file `found` by a directory search in the host
+// directory `host_dir` (HostPathOf of the search's directory): its name is
+// taken as it is on disk, so a search over a large directory costs no
+// lookup per entry.
+std::uint16_t FileIdentityOf(std::string_view host_dir, const FoundEntry& found, FileIdentity& identity);
 
 }  // namespace zamp::platform

@@ -116,7 +116,8 @@ bool g_installed[NSIG] = {};
 void Install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
   g_installed[sig] = false;
   if (sigaction(sig, nullptr, &g_old_actions[sig]) != 0) return;
-  const bool ignored = (g_old_actions[sig].sa_flags & SA_SIGINFO) == 0 && g_old_actions[sig].sa_handler == SIG_IGN;
+  const struct sigaction& old = g_old_actions[sig];
+  const bool ignored = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN;
   if (keep_ignored && ignored) return;
   struct sigaction action{};
   action.sa_handler = handler;
@@ -125,8 +126,14 @@ void Install(int sig, void (*handler)(int), int flags, bool keep_ignored) {
   g_installed[sig] = sigaction(sig, &action, nullptr) == 0;
 }
 
-void Uninstall(int sig) {
-  if (g_installed[sig]) sigaction(sig, &g_old_actions[sig], nullptr);
+// Puts back what was there before, unless another part of the program has
+// since put its own handler in place (the run-time traps take SEGV, BUS, FPE).
+void Uninstall(int sig, void (*handler)(int)) {
+  struct sigaction now{};
+  if (g_installed[sig] && sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 &&
+      now.sa_handler == handler) {
+    sigaction(sig, &g_old_actions[sig], nullptr);
+  }
   g_installed[sig] = false;
 }
 
@@ -200,10 +207,10 @@ class TerminalBackend final : public ScreenBackend {
   void Close() {
     if (g_fd < 0) return;
     Flush();
-    for (int sig : kFatalSignals) Uninstall(sig);
-    Uninstall(SIGTSTP);
-    Uninstall(SIGCONT);
-    Uninstall(SIGWINCH);
+    for (int sig : kFatalSignals) Uninstall(sig, FatalSignal);
+    Uninstall(SIGTSTP, StopSignal);
+    Uninstall(SIGCONT, ContinueSignal);
+    Uninstall(SIGWINCH, ResizeSignal);
     WriteAll(g_fd, kLeave, sizeof kLeave - 1);
     tcsetattr(g_fd, TCSAFLUSH, &g_saved);  // also drops input still on its way
     g_raw = 0;

@@ -16,6 +16,7 @@
 #include "util/paths.h"
 #include "util/setting_line.h"
 #include "util/short_string.h"
+#include "util/text_fit.h"
 
 namespace zamp::settings {
 namespace {
@@ -37,6 +38,14 @@ const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 // current directory.
 std::string DirectoryValue(std::string_view value) {
   return util::PathIsDirectory(value) ? Cut(value, kMaxPath) : CurrentDirectory();
+}
+
+// A TEXTEXT or PRINTER value cut to its length, without the blanks the cut
+// may leave at its end: the saved line would lose them when it is read back
+// (lines are trimmed), so the setting would not survive saving. A value left
+// empty is no value.
+std::string CutValue(std::string_view value, std::size_t length) {
+  return util::StripTrailing(Cut(value, length));
 }
 
 // 43/50 lines need an EGA or VGA adapter (classes 3 to 6); CGA, MDA and
@@ -103,11 +112,11 @@ void ApplySettingLine(std::string_view line) {
       default: break;
     }
   } else if (key == "TEXTEXT") {
-    if (!value.empty()) s.TextExt = Cut(value, kTextExtChars);
+    if (std::string v = CutValue(value, kTextExtChars); !v.empty()) s.TextExt = v;
   } else if (key == "EXTRACTDIR") {
     s.ExtractDir = DirectoryValue(value);
   } else if (key == "PRINTER") {
-    if (!value.empty()) s.Printer = Cut(value, kPrinterChars);
+    if (std::string v = CutValue(value, kPrinterChars); !v.empty()) s.Printer = v;
   } else if (key == "ZAMPDIR") {
     s.ZampDir = DirectoryValue(value);
   } else if (key == "ZAMPADDS") {

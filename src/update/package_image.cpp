@@ -61,7 +61,7 @@ std::uint16_t ReadAt(FileHandle handle, std::uint64_t offset, std::uint8_t* buff
 // bytes. Tables or segments beyond the file make the result larger than the
 // file, which the caller takes as a damaged image.
 std::uint16_t ElfImageEnd(FileHandle handle, const std::uint8_t* head, std::uint32_t head_size,
-                          std::uint64_t& end) {
+                          std::uint64_t file_size, std::uint64_t& end) {
   const ElfLayout& layout = head[4] == kElfClass64 ? kElf64 : kElf32;
   const ByteOrder order{head[5] == kElfDataBigEndian};
   end = layout.header_size;
@@ -79,10 +79,13 @@ std::uint16_t ElfImageEnd(FileHandle handle, const std::uint8_t* head, std::uint
   // Counts too large for their fields live in the first section header.
   if (shoff != 0 && (phnum == kElfExtendedCount || shnum == 0)) {
     if (shentsize < layout.shdr_size) return 0;
-    const std::uint16_t status = ReadAt(handle, shoff, entry.data(), layout.shdr_size, complete);
+    // An entry that does not lie wholly in the file is not read: its offset
+    // may be more than any seek reaches.
+    const bool inside = shoff <= file_size && layout.shdr_size <= file_size - shoff;
+    const std::uint16_t status = inside ? ReadAt(handle, shoff, entry.data(), layout.shdr_size, complete) : 0;
     if (status != 0) return status;
-    if (!complete) {
-      end = std::max(end, shoff + layout.shdr_size);
+    if (!complete) {  // past the end of the file (without wrapping round)
+      end = std::max(end, inside ? shoff + layout.shdr_size : file_size + 1);
       return 0;
     }
     if (phnum == kElfExtendedCount) phnum = order.Get(entry.data() + layout.sh_info_at, 4);
@@ -97,7 +100,7 @@ std::uint16_t ElfImageEnd(FileHandle handle, const std::uint8_t* head, std::uint
   if (phoff == 0 || phnum == 0) return 0;
   const std::uint64_t table_end = add(phoff, mul(phnum, phentsize));
   end = std::max(end, table_end);
-  if (phentsize < layout.phdr_size) return 0;
+  if (phentsize < layout.phdr_size || table_end > file_size) return 0;  // beyond the file: damaged
   for (std::uint64_t i = 0; i < phnum; ++i) {
     const std::uint16_t status =
         ReadAt(handle, phoff + i * phentsize, entry.data(), layout.phdr_size, complete);
@@ -141,7 +144,7 @@ std::uint16_t Measure(FileHandle handle, ImageMeasure& m) {
              head[3] == 'F' && (head[4] == kElfClass32 || head[4] == kElfClass64)) {
     m.kind = ImageKind::kElf;
     std::uint64_t end = 0;
-    status = ElfImageEnd(handle, head.data(), have, end);
+    status = ElfImageEnd(handle, head.data(), have, size, end);
     if (status != 0) return status;
     image = end > size ? -1 : static_cast<std::int64_t>(end);  // beyond the file: damaged
   } else {

@@ -1,6 +1,5 @@
 #include "viewer/block_source.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace zamp::viewer {
@@ -28,7 +27,7 @@ void AppendChunk(std::string& line, const std::uint8_t* chunk, std::size_t n) {
 
 void OpenBlocks(BlockSource& source, std::string_view name, std::uint8_t* buffer, std::uint32_t size) {
   source = BlockSource{};
-  name = name.substr(0, std::min(name.size(), kMaxFileName));
+  // The name is used whole: cut to a length it could name another file.
   if (size == 0) {
     source.Status = kBlocksOpenWithoutSize;
     return;

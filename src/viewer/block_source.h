@@ -42,7 +42,7 @@ struct BlockSource {
   std::int16_t Status = kBlocksOk;
 };
 
-// Clears the source and opens the file (name cut to 80) for reading into
+// Clears the source and opens the file (the whole name) for reading into
 // `buffer` of `size` bytes. Size 0 gives status 12 without opening; a failed
 // open leaves the system's error code in Status.
 void OpenBlocks(BlockSource& source, std::string_view name, std::uint8_t* buffer, std::uint32_t size);

@@ -70,16 +70,23 @@ FileViewer::OpenResult FileViewer::OpenViewer(int left, int top, int right, int 
   bottom = std::min(platform::ScreenRows - 1, bottom);
   StatusRow = std::min(platform::ScreenRows, bottom + 1);
   const std::string caption = " VIEW : " + std::string(title) + " ";
+  // Titles are not clipped where they are written: a long one (a long path)
+  // is cut to one column less than the window is wide, so that centred it
+  // stays on its row, off the text rows and the inner frame.
+  const auto fitted = [&caption] {
+    const int room = std::max(ui::WindowAt(ui::TopIndex()).width - 1, 0);
+    return util::Cut(caption, static_cast<std::size_t>(room));
+  };
   if (PlainLayout) {
     StatusColumn = left;
     ui::OpenWindow(top, left, bottom - top + 1, right - left + 1, ColourB, ColourA, ui::kNoFrame,
                    ui::kNoShadow, ui::kEffectNone);
-    ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, ColourC, caption);
+    ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, ColourC, fitted());
   } else {
     StatusColumn = left + 2;
     ui::OpenDoubleBox(top, left, bottom - top + 1, right - left + 1, platform::ScreenRows, ColourB,
                       ui::kNoShadow, ui::kEffectExplode);
-    ui::WriteWindowTitleShifted(ui::kBorderTop, ui::kAlignCentre, ui::kShiftUp, ColourC, caption);
+    ui::WriteWindowTitleShifted(ui::kBorderTop, ui::kAlignCentre, ui::kShiftUp, ColourC, fitted());
   }
   window_open_ = true;
   StatusMessage("Reading ...", false);
@@ -140,13 +147,16 @@ std::string FileViewer::GetLine(std::int32_t n) {
 void FileViewer::DrawStatus() {
   const std::string keys = " ~PgDn,PgUp,Home,End,\x18,\x19,\x1B,\x1A~";
   WriteStatusMarked(StatusRow, StatusColumn, ColourD, ColourE, util::PadSpaces(keys, Right + 2));
-  WriteStatusMarked(StatusRow, StatusColumn + 30, ColourD, ColourE,
-                    "~Line : ~" + util::FormatNumber(FirstLine, 6, false));
-  WriteStatusMarked(StatusRow, StatusColumn + 43, ColourD, ColourE,
+  const std::string line = util::FormatNumber(FirstLine, 6, false);
+  WriteStatusMarked(StatusRow, StatusColumn + 30, ColourD, ColourE, "~Line : ~" + line);
+  // A line number of more than six digits (a file of a million lines and
+  // more) would be cut by the texts after it: they move right instead.
+  const int shift = std::max(static_cast<int>(line.size()) - 6, 0);
+  WriteStatusMarked(StatusRow, StatusColumn + 43 + shift, ColourD, ColourE,
                     "~Col : ~" + util::FormatNumber(FirstColumn, 6, false));
-  WriteStatusMarked(StatusRow, StatusColumn + 54, ColourD, ColourE,
+  WriteStatusMarked(StatusRow, StatusColumn + 54 + shift, ColourD, ColourE,
                     "~Strip[~" + ui::OnOffWord(StripMode ? 1 : 0, 0) + "~]~");
-  WriteStatusMarked(StatusRow, StatusColumn + 66, ColourD, ColourE,
+  WriteStatusMarked(StatusRow, StatusColumn + 66 + shift, ColourD, ColourE,
                     "~Print[~" + ui::OnOffWord(PrintMode ? 1 : 0, 0) + "~]~");
 }
 
@@ -183,7 +193,7 @@ std::string FileViewer::AskValue(std::string_view prompt) {
 
 void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a, std::uint8_t b,
               std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t /*unused*/,
-              bool plain_layout) {
+              bool plain_layout, std::uint32_t block_bytes) {
   ui::ScreenSave screen;
   ui::SaveScreen(screen);
   const std::uint8_t colour = platform::TextColour;
@@ -194,7 +204,7 @@ void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a
 
   FileViewer viewer;
   switch (viewer.OpenViewer(1, 1, platform::ScreenColumns, platform::ScreenRows, a, b, c, d, e,
-                            plain_layout, kViewerBlockBytes, name, caption)) {
+                            plain_layout, block_bytes, name, caption)) {
     case FileViewer::OpenResult::kNoMemory:
       EndForLackOfMemory();
     case FileViewer::OpenResult::kFileError:

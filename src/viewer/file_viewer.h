@@ -73,8 +73,9 @@ class FileViewer : public TextScroller {
 // was. The title defaults to the file name (upper-cased); `unused` is taken
 // and ignored. When the viewer cannot get its memory, "Not enough memory." is
 // written to standard output and the program ends with exit code 1.
+// `block_bytes` is the block the file is read in (see kViewerBlockBytes).
 void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a, std::uint8_t b,
               std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t unused,
-              bool plain_layout);
+              bool plain_layout, std::uint32_t block_bytes = kViewerBlockBytes);
 
 }  // namespace zamp::viewer

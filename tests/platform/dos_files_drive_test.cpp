@@ -20,7 +20,14 @@ TEST(DosDrive, OneDriveCalledC) {
   EXPECT_EQ(SelectDrive(0), kLogicalDrives);
   EXPECT_EQ(CurrentDrive(), kDriveC);  // A cannot be selected
   EXPECT_GT(DiskFree(0), 0);
-  EXPECT_EQ(DiskFree(0), DiskFree(3));
+  // Drive 0 is the current drive, C. Other tests write files meanwhile, so
+  // the free space may move between two calls: the same figure must come up
+  // within a few tries.
+  bool same_drive = false;
+  for (int attempt = 0; attempt < 50 && !same_drive; ++attempt) {
+    same_drive = DiskFree(0) == DiskFree(3);
+  }
+  EXPECT_TRUE(same_drive);
   EXPECT_EQ(DiskFree(1), -1);
   EXPECT_EQ(DiskFree(4), -1);
   std::string dir;

@@ -68,9 +68,13 @@ TEST_F(SettingsFileTest, EachLineActsAsItsKeySays) {
       {"TEXTEXT=*.txt", [](BrowserSettings& s) { s.TextExt = "*.TXT"; }},
       {"TEXTEXT=ABCDEFGHIJ", [](BrowserSettings& s) { s.TextExt = "ABCDEFGH"; }},
       {"TEXTEXT=", [](BrowserSettings&) {}},
+      // The cut leaves no blank at the end, which a saved line would lose.
+      {"TEXTEXT=ABCDEFG HIJ", [](BrowserSettings& s) { s.TextExt = "ABCDEFG"; }},
+      {"TEXTEXT=        X", [](BrowserSettings&) {}},
       {"PRINTER=lpt2", [](BrowserSettings& s) { s.Printer = "LPT2"; }},
       {"PRINTER=PRN12345", [](BrowserSettings& s) { s.Printer = "PRN1"; }},
       {"PRINTER=", [](BrowserSettings&) {}},
+      {"PRINTER=LPT 2", [](BrowserSettings& s) { s.Printer = "LPT"; }},
       {"ZAMPADDS=FALSE", [](BrowserSettings& s) { s.ZampAdds = false; }},
       {"ZAMPADDS=NO\r\nZAMPADDS=YES", [](BrowserSettings& s) { s.ZampAdds = false; }},
       {"SHOWSTATS=TRUE", [](BrowserSettings& s) { s.ShowStats = true; }},

@@ -132,6 +132,19 @@ TEST(ImageSize, ElfWhoseTablesLieBeyondTheFileHasNothingAppended) {
   drive.MakeFile("ZAMP9502", Elf(true, false, {{0, 900}, {800, 100000}}, 0, 0, 1000));
   EXPECT_FALSE(ImageSize("C:\\ZAMP9502", size, offset));
   EXPECT_EQ(offset, 1000);
+  // Table offsets far beyond any seek, one wrapping round when the entry's
+  // size is added: still a damaged image of the file's size, not a failed read.
+  Bytes far = Elf(true, false, {{0, 900}}, 0, 0, 1000);
+  Put(far, 32, 0x3B00000000000040u, 8);  // e_phoff
+  drive.MakeFile("ZAMP9502", far);
+  EXPECT_FALSE(ImageSize("C:\\ZAMP9502", size, offset));
+  EXPECT_EQ(size, 1000);
+  EXPECT_EQ(offset, 1000);
+  Bytes wrapping = Elf(true, false, {}, 0xFFFFFFFFFFFFFFF0u, 0, 1000);  // 0 sections: the count is in entry 0
+  drive.MakeFile("ZAMP9502", wrapping);
+  EXPECT_FALSE(ImageSize("C:\\ZAMP9502", size, offset));
+  EXPECT_EQ(size, 1000);
+  EXPECT_EQ(offset, 1000);
 }
 
 TEST(ImageSize, RealExecutableCarriesWhatIsAppended) {

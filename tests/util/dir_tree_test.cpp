@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "platform/memory.h"
 #include "platform/temp_drive.h"
 #include "util/case_tables.h"
+#include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/paths.h"
 #include "util/short_string.h"
@@ -150,16 +154,45 @@ TEST_F(DirTreeTest, ShortMemoryLeavesDirectoriesOut) {
   EXPECT_EQ(seen, Paths{"C:\\"});
 }
 
+// Enters a user namespace of its own as its root, the user's own ids mapped
+// to 0, so that it may mount file systems and make files on them.
+bool BecomeRootOfOwnNamespace() {
+  const std::string uid = std::to_string(geteuid());
+  const std::string gid = std::to_string(getegid());
+  const auto write = [](const char* path, const std::string& text) {
+    std::ofstream file(path);
+    file << text;
+    file.close();  // the kernel takes the map in one write, in this order
+    return !file.fail();
+  };
+  return unshare(CLONE_NEWUSER) == 0 && write("/proc/self/setgroups", "deny") &&
+         write("/proc/self/uid_map", "0 " + uid + " 1") &&
+         write("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 TEST_F(DirTreeTest, WalkStaysOnOneFileSystem) {
+  // A tmpfs mounted inside the drive, in a child with a mount namespace of its
+  // own (and a user namespace when not root), so nothing stays mounted.
   drive_.MakeDir("mnt");
-  if (mount("zamp-test", drive_.Host("mnt").c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "no right to mount a tmpfs here";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() != 0 && !BecomeRootOfOwnNamespace()) _exit(77);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("zamp-test", drive_.Host("mnt").c_str(), "tmpfs", 0, "size=1m") != 0 ||
+        mkdir(drive_.Host("mnt/inside").c_str(), 0755) != 0) {
+      _exit(77);
+    }
+    const Paths seen = WalkAll();
+    bool entered = false;
+    for (const std::string& p : seen) entered = entered || p.find("MNT") != std::string::npos;
+    _exit(entered ? 1 : seen.size() == 7 ? 0 : 2);
   }
-  drive_.MakeDir("mnt/inside");
-  const Paths seen = WalkAll();
-  umount2(drive_.Host("mnt").c_str(), MNT_DETACH);
-  for (const std::string& p : seen) EXPECT_EQ(p.find("MNT"), std::string::npos) << p;
-  EXPECT_EQ(seen.size(), 7u);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to mount a tmpfs here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the walk entered the mount, 2: it missed directories";
 }
 
 TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
@@ -201,6 +234,39 @@ TEST_F(DirTreeTest, LocateFileTriesNameCurrentDirectoryPathThenTheTree) {
       {"", ""},
   };
   for (const Row& row : rows) EXPECT_EQ(LocateFile(row.name), row.found) << row.name;
+}
+
+TEST_F(DirTreeTest, TheWalkFindsWhatLookingUpEachDirectoryFinds) {
+  // LocateFile matches a plain name in each directory's listing as the walk
+  // reads it; that must agree with looking the name up in each directory the
+  // walk hands out, in order, also where spellings share a DOS name.
+  drive_.MakeFile("a/crc.zmp");
+  drive_.MakeFile("a/b/CRC.ZMP");
+  drive_.MakeFile("a/b/x.txt", "lower");
+  drive_.MakeFile("a/b/X.TXT", "upper");
+  drive_.MakeFile("a/b/c/name.");
+  drive_.MakeFile("b/.profile");
+  drive_.MakeDir("b/Dir.V2");
+  drive_.MakeFile("bin/q.txt");
+  std::filesystem::create_symlink(drive_.Host("a/gone"), drive_.Host("b/DANGLING.ZMP"));
+  drive_.MakeFile("b/dangling.zmp");  // the link's spelling wins, and names nothing
+  ScopedPath path(drive_.Host("nowhere"));
+  const char* names[] = {"*.ZMP",  "CRC.ZMP", "x.txt", "X.TXT", "NAME", "NAME.",  ".PROFILE",
+                         "DIR.V2", "?.TXT",   "*",     "*.*",   "DANGLING.ZMP", "NOWHERE"};
+  for (const char* name : names) {
+    DirectoryTree walker;
+    TreeReset(walker);
+    TreeFirst(walker);
+    std::string looked_up;
+    for (; !walker.current.empty(); TreeNext(walker)) {
+      if (AnyFileMatches(walker.current + name)) {
+        looked_up = walker.current + name;
+        break;
+      }
+    }
+    TreeReset(walker);
+    EXPECT_EQ(LocateFile(name), looked_up) << name;
+  }
 }
 
 TEST_F(DirTreeTest, LocateBesideProgramLooksHereBesideTheProgramThenOnPath) {

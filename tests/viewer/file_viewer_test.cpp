@@ -121,6 +121,49 @@ TEST_F(FileViewerTest, PagingAndTheStatusRowFollowTheWindow) {
   EXPECT_EQ(seen[4].Text(25, 31, 10), "Line : 77 ");
 }
 
+// Up to six digits the line number keeps the row's columns; a longer one
+// (a file of a million lines and more) is shown whole, the texts after it
+// moved right as far as it is longer, in both layouts.
+TEST_F(FileViewerTest, StatusRowShowsLongLineNumbersWhole) {
+  struct Case {
+    std::int32_t first_line;
+    int status_column;
+    const char* row;
+  };
+  const Case cases[] = {
+      {123456, 1, "Line : 123456Col : 1    Strip[OFF]  Print[OFF]"},
+      {1234567, 1, "Line : 1234567Col : 1    Strip[OFF]  Print[OFF]"},
+      {12345678, 3, "Line : 12345678Col : 1    Strip[OFF]  Print[OFF]"},
+  };
+  for (const Case& c : cases) {
+    FileViewer viewer;
+    viewer.InitScroller(1, 2, 80, 24, kA, c.first_line + 30);
+    viewer.StatusRow = 25;
+    viewer.StatusColumn = c.status_column;
+    viewer.ColourD = kD;
+    viewer.ColourE = kE;
+    viewer.FirstLine = c.first_line;
+    viewer.DrawStatus();
+    const std::string row = ui::testing::CellsText(25, c.status_column + 30, 80 - c.status_column - 29);
+    EXPECT_EQ(row.substr(0, std::string(c.row).size()), c.row) << c.first_line;
+  }
+}
+
+// On a 50-row screen (the 8-by-8 font) the text fills rows 2 to 49 and the
+// status stands on row 50; pages move by 48 lines.
+TEST_F(FileViewerTest, FiftyRowScreenUsesEveryRow) {
+  platform::StartHeadless({80, 50, true, false});
+  platform::SetTextMode(platform::kModeColour80 | platform::kFont8x8);
+  ASSERT_EQ(platform::ScreenRows, 50);
+  drive_.MakeFile("LONG.TXT", Lines(200));
+  const auto seen = View("long.txt", {ui::kKeyPgDn, ui::kKeyEnd, 27});
+  EXPECT_EQ(seen[0].Text(49, 1, 8), "line 48 ");
+  EXPECT_EQ(seen[0].Text(50, 31, 10), "Line : 1  ");
+  EXPECT_EQ(seen[1].Text(2, 1, 8), "line 49 ");
+  EXPECT_EQ(seen[2].Text(49, 1, 9), "line 200 ");
+  EXPECT_EQ(seen[2].Text(50, 31, 10), "Line : 153");
+}
+
 // A TAB at column 1 gives 8 blanks, one at column 8 a single blank; bells go
 // first, so they take no column.
 TEST_F(FileViewerTest, TabsExpandToTheNextEighthColumn) {
@@ -280,6 +323,21 @@ TEST_F(FileViewerTest, AMissingFileIsReportedAndNothingIsShown) {
     for (const auto& e : platform::TakeSpeakerEvents()) clicked |= e.hz == 800 && e.ms == 75;
     EXPECT_TRUE(clicked) << plain;
   }
+}
+
+// A title longer than the screen (a long path) stays on the window's top
+// row: it runs neither into the first text row nor into the inner frame.
+TEST_F(FileViewerTest, ALongTitleStaysOnTheTopRow) {
+  const std::string name = std::string(90, 'd') + ".txt";
+  drive_.MakeFile(name, Lines(40));
+  const auto framed = View(name, {27}, false);
+  EXPECT_EQ(framed[0].Text(1, 1, 5), "\xDA\xC4\xC4 V");
+  EXPECT_EQ(framed[0].Text(1, 78, 3), "D\xC4\xBF");
+  EXPECT_EQ(framed[0].Text(2, 1, 4), "\xB3 \xDA\xC4");
+  const auto plain = View("c:\\" + name + ".missing", {'k'}, true);
+  EXPECT_EQ(plain[0].Text(1, 1, 10), "  VIEW : C");
+  EXPECT_EQ(plain[0].Text(1, 80, 1), "D");
+  EXPECT_EQ(plain[0].Text(2, 1, 80), std::string(80, ' '));
 }
 
 // Too little memory for the line buffer: the message, a key, exit code 1.

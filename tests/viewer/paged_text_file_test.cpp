@@ -248,6 +248,22 @@ TEST_F(PagedTextFileTest, FileNameIsTheFullPath) {
   EXPECT_EQ(file->FileLines, 1u);
 }
 
+// A name longer than 80 characters (common on Linux) opens that file: cut to
+// 80 it would name another one (here the file whose name is its first 80
+// characters).
+TEST_F(PagedTextFileTest, ALongNameOpensThatFileNotTheOneItsCutNames) {
+  const std::string dir(70, 'd');
+  drive_.MakeFile(dir + "/NOTES.TXT", "cut name\r\n");
+  drive_.MakeFile(dir + "/NOTES.TXT.LONGER.TXT", "whole name\r\n");
+  const std::string name = dir + "\\NOTES.TXT.LONGER.TXT";
+  ASSERT_EQ(name.substr(0, 80), dir + "\\NOTES.TXT");
+  auto file = OpenPagedFile(name, 8192);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->Status, kBlocksOk);
+  MoveToLine(*file, 1);
+  EXPECT_EQ(file->LineText, "whole name");
+}
+
 TEST_F(PagedTextFileTest, MemoryShortages) {
   drive_.MakeFile("TEXT.TXT", "one\r\ntwo\r\n");
   {

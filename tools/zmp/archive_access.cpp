@@ -41,7 +41,19 @@ TempFolder::~TempFolder() {
 }
 
 bool ReadableArchive::Open(const std::string& host_path) {
+  return ArchiveDosName(host_path, dos_) && TakeCarriedPackage(host_path);
+}
+
+bool ReadableArchive::Read(const std::string& host_path, Directory& dir, archive::Status& status) {
   if (!ArchiveDosName(host_path, dos_)) return false;
+  status = dir.Read(dos_);
+  if (status != archive::kNotAnArchive && archive::FirstHeaderOffset() == 0) return true;
+  if (!TakeCarriedPackage(host_path)) return false;
+  status = dir.Read(dos_);
+  return true;
+}
+
+bool ReadableArchive::TakeCarriedPackage(const std::string& host_path) {
   const update::ImageMeasure m = update::MeasureImage(dos_);
   if (m.status != 0 || m.kind == update::ImageKind::kNone || m.image_size >= m.file_size) return true;
   copy_ = std::make_unique<TempFolder>("zmp-package-");

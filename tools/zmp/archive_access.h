@@ -33,13 +33,22 @@ class TempFolder {
 // An archive to read, as given on the command line: the archive itself, or
 // the package that an update program carries appended (copied out to a
 // temporary file first, as the update program does).
+class Directory;
+
 class ReadableArchive {
  public:
   // False after reporting why.
   bool Open(const std::string& host_path);
+  // Open, then the directory into `dir` (the archive stays open), its
+  // status in `status`. A plain archive is opened once: an archive whose
+  // first member header starts the file is no program carrying a package.
+  bool Read(const std::string& host_path, Directory& dir, archive::Status& status);
   const std::string& dos() const { return dos_; }
 
  private:
+  // The package the program dos_ carries, when it is one, replaces dos_.
+  bool TakeCarriedPackage(const std::string& host_path);
+
   std::unique_ptr<TempFolder> copy_;
   std::string dos_;
 };

@@ -42,11 +42,12 @@ struct Selection {
   Status status = archive::kOk;
 };
 
-bool Select(const CommandLine& line, const std::string& dos, Selection& sel) {
+bool Select(const CommandLine& line, ReadableArchive& source, Selection& sel) {
   const std::string& host = line.operands[0];
   const std::vector<std::string> mask_texts(line.operands.begin() + 1, line.operands.end());
   if (!sel.masks.Build(mask_texts)) return false;
-  sel.status = sel.dir.Read(dos);
+  if (!source.Read(host, sel.dir, sel.status)) return false;
+  const std::string& dos = source.dos();
   if (sel.dir.list().count == 0) {
     Error(host, StatusText(sel.status));
     return false;
@@ -71,9 +72,8 @@ bool ReportUnused(const std::string& host, const MaskSelection& masks) {
 int RunExtract(const CommandLine& line) {
   const std::string& host = line.operands[0];
   ReadableArchive source;
-  if (!source.Open(host)) return kExitFailed;
   Selection sel;
-  if (!Select(line, source.dos(), sel)) return kExitFailed;
+  if (!Select(line, source, sel)) return kExitFailed;
   const std::string target = line.dir.empty() ? std::string(".") : line.dir;
   OutputDirectory out_dir;
   std::string error;
@@ -125,11 +125,13 @@ int RunExtract(const CommandLine& line) {
 }
 
 int RunPrint(const CommandLine& line) {
+  // Members come in blocks of 4 KB; a larger buffer writes them in fewer calls.
+  static char buffer[1 << 16];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   const std::string& host = line.operands[0];
   ReadableArchive source;
-  if (!source.Open(host)) return kExitFailed;
   Selection sel;
-  if (!Select(line, source.dos(), sel)) return kExitFailed;
+  if (!Select(line, source, sel)) return kExitFailed;
   const bool utf8 = LocaleIsUtf8();
   bool failed = sel.status != archive::kOk;
   for (const MemberEntry* e = sel.dir.list().first; e != nullptr; e = e->next) {

@@ -42,8 +42,7 @@ std::string MemberLine(const MemberEntry& e, bool utf8) {
 // Reads the directory of an archive given on the command line (it stays
 // open); false after reporting when the archive cannot be read at all.
 bool ReadListed(const std::string& host, Directory& dir, ReadableArchive& archive, Status& s) {
-  if (!archive.Open(host)) return false;
-  s = dir.Read(archive.dos());
+  if (!archive.Read(host, dir, s)) return false;
   if (s != archive::kOk && s != archive::kBadFormat && s != archive::kNoMembers && dir.list().count == 0) {
     Error(host, StatusText(s));
     return false;

@@ -47,6 +47,11 @@ namespace {
 constexpr std::uint8_t kTextColour = 15, kFillColour = 7, kTitleColour = 14, kStatusHigh = 14,
                        kStatusNormal = 15;
 constexpr bool kPlainLayout = true;
+// The viewer reads the file in blocks of this size instead of the update
+// program's 8192 bytes: a file of hundreds of megabytes is indexed with a
+// sixteenth of the reads (and index entries); a jump to a line then reads at
+// most about one block of lines.
+constexpr std::uint32_t kBlockBytes = 128 * 1024;
 
 // The pick list: name and subject of each member in a double-line frame
 // with a shadow on the right, centred on the screen.
@@ -194,7 +199,7 @@ void PrepareFile(const std::string& dos, ViewJob& job) {
 
 void View(const std::string& name, const std::string& title) {
   viewer::ViewFile(name, title, kTextColour, kFillColour, kTitleColour, kStatusHigh, kStatusNormal,
-                   0, kPlainLayout);
+                   0, kPlainLayout, kBlockBytes);
 }
 
 int ShowMember(ViewJob& job, const archive::MemberEntry& member, bool checked, std::string& error) {

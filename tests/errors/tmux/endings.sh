@@ -18,6 +18,7 @@ printf 'set -g status off\nset -s escape-time 0\nset -g remain-on-exit off\n' >"
 tm() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
 cleanup() {
   tm kill-server >/dev/null 2>&1 || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # kill-server leaves the socket behind
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -6,7 +6,10 @@ The pane comes from `tmux capture-pane -p -e` (text with its colours) and is
 played through pyte; the headless screen is a screen dump (the format of
 platform/screen_dump.h). Every cell must show the same glyph and background,
 and the same foreground where the glyph is not a blank (a terminal erases
-blanks in the background alone). The cursor line from tmux,
+blanks in the background alone). The capture leaves out a line's erased end
+(erase-to-end-of-line), whose colour it does not tell: such cells, which come
+out in the default colours here and which the program never draws itself,
+only have to be blanks on the screen. The cursor line from tmux,
 "#{cursor_flag} #{cursor_x} #{cursor_y}", must match the dump's cursor.
 
 usage: pane_matches_screen.py DUMP_FILE PANE_FILE "FLAG X Y"
@@ -57,6 +60,8 @@ def main():
             want_bg = swap02((a >> 4) & 7)  # the screens compared keep blinking on
             fg, bg = colour(cell.fg), colour(cell.bg)
             where = "row %d col %d" % (r + 1, c + 1)
+            if fg == -1 and bg == -1 and glyph == " " and want_glyph == " ":
+                continue  # an erased end of the line
             if glyph != want_glyph:
                 problems.append("%s: pane shows %r, the screen holds %r" % (where, glyph, want_glyph))
             elif bg != want_bg or (glyph != " " and fg != want_fg):

@@ -111,15 +111,30 @@ if [ "$rc" != 1 ] || ! grep -q "needs a terminal" "$work/err" || [ -s "$work/out
 fi
 echo "ok: refuses to run without a terminal"
 
-# The pane shows, cell by cell, the headless screen of the same drawing.
+# matches_headless DUMP: the pane equals, cell by cell, the headless screen
+# in DUMP (a few tries: the last frame may still be on its way to tmux).
+matches_headless() {
+  local try
+  for ((try = 1; try <= 20; try++)); do
+    tm capture-pane -p -e -t diag >"$work/pane.txt"
+    if /usr/bin/python3 "$here/pane_matches_screen.py" "$1" "$work/pane.txt" \
+        "$(tm display-message -p -t diag '#{cursor_flag} #{cursor_x} #{cursor_y}')" 2>"$work/differences"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  cat "$work/differences" >&2
+  echo "FAIL: the pane differs from the headless screen $(basename "$1")" >&2
+  return 1
+}
+
+# The pane shows, cell by cell, the headless screen of the same drawing: the
+# main double box and a shadowed window; then after three full-width scrolls
+# (the terminal's scroll region, kept between them) and another key.
 "$diag" --dump "$work/headless.txt"
+"$diag" --dump "$work/scrolled.txt" --keys "vvvj"
 start normal
-tm capture-pane -p -e -t diag >"$work/pane.txt"
-if ! /usr/bin/python3 "$here/pane_matches_screen.py" "$work/headless.txt" "$work/pane.txt" \
-    "$(tm display-message -p -t diag '#{cursor_flag} #{cursor_x} #{cursor_y}')"; then
-  echo "FAIL: the pane differs from the headless screen" >&2
-  exit 1
-fi
+matches_headless "$work/headless.txt"
 echo "ok: the pane matches the headless screen cell by cell"
 
 # Waiting for a key with nothing due: the process sleeps and never wakes.
@@ -133,6 +148,17 @@ if ((w1 - w0 > 1)); then
   exit 1
 fi
 echo "ok: no wake-ups while waiting ($((w1 - w0)) in 1.5 s)"
+
+tm send-keys -t diag -l "v"
+wait_for "scrolled after key 1"
+tm send-keys -t diag -l "v"
+wait_for "scrolled after key 2"
+tm send-keys -t diag -l "v"
+wait_for "scrolled after key 3"
+tm send-keys -t diag -l "j"
+wait_for "key 246A code 106"
+matches_headless "$work/scrolled.txt"
+echo "ok: after scrolls the pane still matches the headless screen"
 
 # Keys and what the program must decode from them.
 declare -A want=(

@@ -21,6 +21,7 @@ mkdir -p "$work/start/sub"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # kill-server leaves the socket behind
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -86,19 +86,28 @@ pane | grep -F "ZAMP Files Path" | grep -qF "↓" || fail "no history mark"
 
 # Cell by cell as the headless screen of the same question.
 "$diag" --history 'C:\FIRST' --history 'D:\SECOND' --dump "$work/headless.txt" 'C:\ZAMP'
-pane -e >"$work/pane.txt"
-/usr/bin/python3 "$compare" "$work/headless.txt" "$work/pane.txt" \
-  "$(t display-message -p -t widgets '#{cursor_flag} #{cursor_x} #{cursor_y}')" ||
-  fail "the pane differs from the headless screen"
+# matches_headless: the pane equals the headless screen (a few tries: the last
+# frame may still be on its way to tmux).
+matches_headless() {
+  local try
+  for ((try = 1; try <= 20; try++)); do
+    pane -e >"$work/pane.txt"
+    if /usr/bin/python3 "$compare" "$work/headless.txt" "$work/pane.txt" \
+        "$(t display-message -p -t widgets '#{cursor_flag} #{cursor_x} #{cursor_y}')" 2>"$work/differences"; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  cat "$work/differences"
+  return 1
+}
+matches_headless || fail "the pane differs from the headless screen"
 
 # Keys that BIOS function 0 never delivered do nothing: as key codes Ctrl-Up
 # would be Enter, Alt-Left Esc, Alt-PgUp Ctrl-Y (empty the field), F12 Ctrl-F.
 t send-keys -t widgets C-Up M-Left M-PPage F12
 input_read
-pane -e >"$work/pane.txt"
-/usr/bin/python3 "$compare" "$work/headless.txt" "$work/pane.txt" \
-  "$(t display-message -p -t widgets '#{cursor_flag} #{cursor_x} #{cursor_y}')" ||
-  fail "Ctrl-Up, Alt-Left, Alt-PgUp or F12 changed the question"
+matches_headless || fail "Ctrl-Up, Alt-Left, Alt-PgUp or F12 changed the question"
 
 # Hidden behind the request to enlarge the terminal, typed keys do nothing.
 t resize-window -t widgets -x 70 -y 20

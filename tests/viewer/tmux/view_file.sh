@@ -21,6 +21,7 @@ work=$(mktemp -d)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # kill-server leaves the socket behind
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -112,4 +113,21 @@ wait_for "viewer ended"
 wait_for "diag ended"
 if pane | grep -qF "VIEW : "; then fail "the terminal still shows the program's screen"; fi
 cmp -s "$work/before" "$work/after" || fail "terminal settings differ after the program"
+
+# A path longer than 80 characters, framed: the file itself is shown (not the
+# one its first 80 characters name) and the long title keeps off the inner
+# frame on row 2.
+# The directory's name is as long as makes "$deep" exactly 80 characters.
+dirname_length=$((80 - ${#work} - 11))
+deep="$work/$(head -c "$dirname_length" /dev/zero | tr '\0' d)/notes.txt"
+[[ ${#deep} -eq 80 ]] || fail "the long path is ${#deep} characters, not 80"
+mkdir -p "$(dirname "$deep")"
+printf 'cut name\r\n' >"$(dirname "$deep")/notes.txt"
+printf 'whole name\r\n' >"$deep.longer.txt"
+t kill-session -t viewer
+t new-session -d -s viewer -x 80 -y 25 "'$diag' --framed '$deep.longer.txt'; echo 'diag ended'; sleep 60"
+wait_for "whole name"
+pane | sed -n 2p | grep -qE '^│ ┌─+┐ │$' || fail "the title runs into the inner frame"
+t send-keys -t viewer Escape
+wait_for "diag ended"
 echo "PASS"
