@@ -54,7 +54,7 @@ void Renderer::Invalidate() {
   changed_ = true;
   region_top_ = region_bottom_ = 0;
   showing_request_ = false;
-  pending_.clear();
+  scrolls_.clear();
   row_ = col_ = 0;
   pen_known_ = false;
   cursor_shown_ = -1;
@@ -69,38 +69,91 @@ void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
   const int rows = static_cast<int>(shadow_.size()) / shadow_columns_;
   top = std::max(top, 1);
   bottom = std::min(bottom, rows);
-  const int height = bottom - top + 1;
-  if (lines <= 0 || lines >= height) return;
+  if (lines <= 0 || lines >= bottom - top + 1) return;
   changed_ = true;
-  // The colours the new rows come in do not matter: the rows are unknown
-  // afterwards and drawn in full by the next frame.
-  if (region_top_ != top || region_bottom_ != bottom) {
-    pending_ += "\x1b[";
-    if (top != 1) AppendNumber(pending_, top);  // an empty top is 1
-    pending_ += ';';
-    AppendNumber(pending_, bottom);
-    pending_ += 'r';
-    region_top_ = top;
-    region_bottom_ = bottom;
-    row_ = col_ = 1;  // setting the region puts the cursor home
+  // Past a screenful of scrolls before a frame, drawing the rows is shorter
+  // than replaying them; the terminal then does not scroll at all. (The
+  // copy says what the terminal shows, so leaving out every scroll is sound;
+  // leaving out only some would not be.)
+  if (scrolls_dropped_) return;
+  if (static_cast<int>(scrolls_.size()) >= rows) {
+    scrolls_.clear();
+    scrolls_dropped_ = true;
+    return;
   }
-  if (up) {
-    MoveTo(bottom, 1, pending_);
-    pending_.append(static_cast<std::size_t>(lines), '\n');
-  } else {
-    MoveTo(top, 1, pending_);
-    for (int i = 0; i < lines; ++i) pending_ += "\x1bM";
-  }
+  scrolls_.push_back({top, bottom, lines, up});
+}
 
+void Renderer::ShiftShadow(const Scroll& s) {
   const auto w = static_cast<std::size_t>(shadow_columns_);
-  auto row_at = [&](int r) { return shadow_.begin() + static_cast<std::ptrdiff_t>((r - 1) * w); };
-  if (up) {
-    std::copy(row_at(top + lines), row_at(bottom + 1), row_at(top));
-    std::fill(row_at(bottom - lines + 1), row_at(bottom + 1), kUnknown);
+  auto row_at = [&](int r) { return shadow_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r - 1) * w); };
+  if (s.up) {
+    std::copy(row_at(s.top + s.lines), row_at(s.bottom + 1), row_at(s.top));
+    std::fill(row_at(s.bottom - s.lines + 1), row_at(s.bottom + 1), kUnknown);
   } else {
-    std::copy_backward(row_at(top), row_at(bottom - lines + 1), row_at(bottom + 1));
-    std::fill(row_at(top), row_at(top + lines), kUnknown);
+    std::copy_backward(row_at(s.top), row_at(s.bottom - s.lines + 1), row_at(s.bottom + 1));
+    std::fill(row_at(s.top), row_at(s.top + s.lines), kUnknown);
   }
+}
+
+void Renderer::BlankColoursForScroll(std::string& out) {
+  // The terminal fills the rows a scroll brings in with the current
+  // background, across its whole width. Beside the screen that must stay the
+  // terminal's own: the colours are reset first. (On the screen the new rows
+  // are drawn in full anyway.)
+  if (term_columns_ > shadow_columns_) {
+    out += "\x1b[m";
+    pen_known_ = false;
+  }
+}
+
+void Renderer::SetRegion(int top, int bottom, std::string& out) {
+  // The bottom is always spelt out: some emulators read a bare "CSI r" as
+  // "top 0, bottom unchanged". An empty top is 1.
+  out += "\x1b[";
+  if (top != 1) AppendNumber(out, top);
+  out += ';';
+  AppendNumber(out, bottom);
+  out += 'r';
+  region_top_ = top;
+  region_bottom_ = bottom;
+  row_ = col_ = 1;  // setting the region puts the cursor home
+}
+
+void Renderer::RegionScroll(const Scroll& s, std::string& out) {
+  if (region_top_ != s.top || region_bottom_ != s.bottom) SetRegion(s.top, s.bottom, out);
+  BlankColoursForScroll(out);
+  if (s.up) {
+    MoveTo(s.bottom, 1, out);
+    out.append(static_cast<std::size_t>(s.lines), '\n');
+  } else {
+    MoveTo(s.top, 1, out);
+    for (int i = 0; i < s.lines; ++i) out += "\x1bM";
+  }
+  ShiftShadow(s);
+}
+
+bool Renderer::WholeScreenScroll(const Scroll& s, const std::uint8_t* cells, const FrameState& state,
+                                 std::string& out) {
+  // Rows 1..bottom up, with the few rows below them: the whole terminal
+  // scrolls instead, as a pager scrolls from its prompt line. The rows coming
+  // into view are drawn first on the rows just below the window, so that the
+  // scroll carries them into place; what it moves out of place below the
+  // window is drawn again afterwards.
+  if (!s.up || s.top != 1 || s.bottom + s.lines > state.rows || term_rows_ != state.rows ||
+      term_columns_ != state.columns) {
+    return false;
+  }
+  if (!RegionIsWholeTerminal()) SetRegion(1, term_rows_, out);
+  const std::size_t row_bytes = static_cast<std::size_t>(state.columns) * 2;
+  for (int k = 0; k < s.lines; ++k) {
+    DrawRow(s.bottom + 1 + k, cells + static_cast<std::size_t>(s.bottom - s.lines + k) * row_bytes, state, out);
+  }
+  if (row_ != state.rows) MoveTo(state.rows, 1, out);
+  out.append(static_cast<std::size_t>(s.lines), '\n');
+  if (col_ != 1) col_ = 0;  // some terminals add a carriage return to a line feed
+  ShiftShadow({1, state.rows, s.lines, true});
+  return true;
 }
 
 Renderer::Pen Renderer::PenFor(std::uint8_t attr, bool blink, bool& invisible) const {
@@ -227,15 +280,15 @@ void Renderer::AppendGlyph(std::uint8_t ch, std::string& out) const {
   }
 }
 
-int Renderer::EraseFrom(const std::uint8_t* cells, const FrameState& state, int row) const {
+int Renderer::EraseFrom(const std::uint8_t* row_cells, const FrameState& state, int row) const {
   // Erasing reaches the terminal's right edge, which must be the screen's.
   if (term_columns_ != state.columns) return 0;
   const std::size_t base = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(state.columns);
-  auto at = [&](int c) { return base + static_cast<std::size_t>(c - 1); };
-  const std::uint8_t attr = cells[at(state.columns) * 2 + 1];
+  auto cell = [&](int c) { return row_cells + static_cast<std::size_t>(c - 1) * 2; };
+  const std::uint8_t attr = cell(state.columns)[1];
   auto blank = [&](int c) {
-    const std::uint8_t ch = cells[at(c) * 2];
-    return (ch == ' ' || ch == 0) && cells[at(c) * 2 + 1] == attr;
+    const std::uint8_t ch = cell(c)[0];
+    return (ch == ' ' || ch == 0) && cell(c)[1] == attr;
   };
   // The terminal erases in the background alone: no blinking, underline,
   // reverse or bold may be asked of the erased cells.
@@ -244,9 +297,7 @@ int Renderer::EraseFrom(const std::uint8_t* cells, const FrameState& state, int 
   if (pen.blink || pen.bold || pen.underline || pen.reverse) return 0;
   int from = 0, changed = 0;
   for (int c = state.columns; c >= 1 && blank(c); --c) {
-    const std::size_t i = at(c);
-    const std::uint32_t key = cells[i * 2] | (static_cast<std::uint32_t>(attr) << 8);
-    if (shadow_[i] != key) {
+    if (shadow_[base + static_cast<std::size_t>(c - 1)] != CellKey(cell(c), state.blink)) {
       from = c;
       ++changed;
     }
@@ -263,6 +314,7 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
   }
   ++frames_built_;
   changed_ = false;
+  scrolls_dropped_ = false;  // the scrolls left out are in the cells drawn now
   last_state_ = state;
   last_cells_.assign(cells, cells + count * 2);
 
@@ -275,7 +327,7 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
       changed_ = false;
       showing_request_ = true;
     }
-    pending_.clear();
+    scrolls_.clear();
     if (bell_) out += '\a';
     bell_ = false;
     return out;
@@ -287,89 +339,121 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
   }
   if (clear_needed_) {
     out += "\x1b[0m\x1b[?7l\x1b[2J";  // auto-wrap off: the last column never scrolls
-    if (!RegionIsWholeTerminal()) {
-      // Spelt out: some emulators read a bare "CSI r" as "top 0, bottom unchanged".
-      out += "\x1b[1;";
-      AppendNumber(out, term_rows_);
-      out += 'r';
-      region_top_ = 1;
-      region_bottom_ = term_rows_;
-    }
+    if (!RegionIsWholeTerminal()) SetRegion(1, term_rows_, out);
     std::fill(shadow_.begin(), shadow_.end(), kUnknown);
     row_ = col_ = 0;
     pen_known_ = false;
-    pending_.clear();
+    scrolls_.clear();
     clear_needed_ = false;
     showing_request_ = false;
-  } else {
-    out += pending_;
-    pending_.clear();
   }
-
-  auto key_of = [&](std::size_t i) {
-    const std::uint32_t ch = cells[i * 2];
-    const std::uint32_t attr = cells[i * 2 + 1];
-    return ch | (attr << 8) | ((state.blink && (attr & 0x80)) ? 0x10000u : 0u);
-  };
-  bool invisible = false;
-  // Writes the unchanged cells from..c-1 of row r again when they are all in
-  // the current colours and shorter than limit bytes; else returns false.
-  auto rewrite = [&](int r, int from, int c, std::size_t limit, std::string& gap) {
-    if (!pen_known_ || c - from > static_cast<int>(limit)) return false;
-    const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(state.columns);
-    for (int g = from; g < c; ++g) {
-      const std::size_t j = base + static_cast<std::size_t>(g - 1);
-      bool gap_invisible = false;
-      if (shadow_[j] != key_of(j) || PenFor(cells[j * 2 + 1], state.blink, gap_invisible) != pen_) return false;
-      AppendGlyph(gap_invisible ? ' ' : cells[j * 2], gap);
-      if (gap.size() >= limit) return false;
-    }
-    return true;
-  };
-  for (int r = 1; r <= state.rows; ++r) {
-    const int erase_from = EraseFrom(cells, state, r);
-    for (int c = 1; c <= state.columns; ++c) {
-      const std::size_t i = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(state.columns) +
-                            static_cast<std::size_t>(c - 1);
-      const std::uint32_t key = key_of(i);
-      if (shadow_[i] == key) continue;
-      if (c == erase_from) {
-        MoveTo(r, c, out);
-        SetPen(PenFor(cells[i * 2 + 1], state.blink, invisible), out);
-        out += "\x1b[K";
-        const std::size_t row_end = i + static_cast<std::size_t>(state.columns - c);
-        for (std::size_t e = i; e <= row_end; ++e) shadow_[e] = key_of(e);
-        break;  // the cursor stays where the erase began
+  if (scrolls_.empty()) {
+    DrawCells(cells, state, out);
+  } else {
+    // The scrolls since the last frame: by the scroll region, by the whole
+    // terminal, or not at all (every changed row drawn); whichever sends
+    // fewest bytes.
+    std::vector<Scroll> scrolls;
+    scrolls.swap(scrolls_);
+    Renderer best = *this;
+    std::string best_out = out;
+    for (const Scroll& s : scrolls) best.RegionScroll(s, best_out);
+    best.DrawCells(cells, state, best_out);
+    auto consider = [&](Renderer& trial, std::string& trial_out) {
+      trial.DrawCells(cells, state, trial_out);
+      if (trial_out.size() < best_out.size()) {
+        best = std::move(trial);
+        best_out = std::move(trial_out);
       }
-      // A short run of unchanged cells in the current colours, on this row
-      // or at the start of the next, may be cheaper to write again than to
-      // skip with a cursor move.
-      if (row_ != r || col_ != c) {
-        const std::string move = MoveBytes(r, c);
-        std::string gap;
-        if (row_ == r && col_ > 0 && col_ < c && rewrite(r, col_, c, move.size(), gap)) {
-          out += gap;
+    };
+    Renderer whole = *this;
+    std::string whole_out = out;
+    if (scrolls.size() == 1 && whole.WholeScreenScroll(scrolls[0], cells, state, whole_out)) consider(whole, whole_out);
+    Renderer unscrolled = *this;
+    std::string unscrolled_out = out;
+    consider(unscrolled, unscrolled_out);
+    *this = std::move(best);
+    out = std::move(best_out);
+  }
+  if (bell_) out += '\a';
+  bell_ = false;
+  return out;
+}
+
+std::uint32_t Renderer::CellKey(const std::uint8_t* cell, bool blink) {
+  const std::uint32_t ch = cell[0];
+  const std::uint32_t attr = cell[1];
+  return ch | (attr << 8) | ((blink && (attr & 0x80)) ? 0x10000u : 0u);
+}
+
+bool Renderer::Rewrite(const std::uint8_t* row_cells, int r, int from, int c, std::size_t limit, bool blink,
+                       std::string& gap) const {
+  if (!pen_known_ || c - from > static_cast<int>(limit)) return false;
+  const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(shadow_columns_);
+  for (int g = from; g < c; ++g) {
+    const std::uint8_t* cell = row_cells + static_cast<std::size_t>(g - 1) * 2;
+    bool invisible = false;
+    if (shadow_[base + static_cast<std::size_t>(g - 1)] != CellKey(cell, blink) ||
+        PenFor(cell[1], blink, invisible) != pen_) {
+      return false;
+    }
+    AppendGlyph(invisible ? ' ' : cell[0], gap);
+    if (gap.size() >= limit) return false;
+  }
+  return true;
+}
+
+void Renderer::DrawRow(int r, const std::uint8_t* row_cells, const FrameState& state, std::string& out) {
+  const std::size_t base = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(state.columns);
+  const int erase_from = EraseFrom(row_cells, state, r);
+  bool invisible = false;
+  for (int c = 1; c <= state.columns; ++c) {
+    const std::uint8_t* cell = row_cells + static_cast<std::size_t>(c - 1) * 2;
+    const std::size_t i = base + static_cast<std::size_t>(c - 1);
+    const std::uint32_t key = CellKey(cell, state.blink);
+    if (shadow_[i] == key) continue;
+    if (c == erase_from) {
+      MoveTo(r, c, out);
+      SetPen(PenFor(cell[1], state.blink, invisible), out);
+      out += "\x1b[K";
+      for (int e = c; e <= state.columns; ++e) {
+        shadow_[base + static_cast<std::size_t>(e - 1)] = CellKey(row_cells + static_cast<std::size_t>(e - 1) * 2, state.blink);
+      }
+      return;  // the cursor stays where the erase began
+    }
+    // A short run of unchanged cells in the current colours, on this row or
+    // at the start of the next, may be cheaper to write again than to skip
+    // with a cursor move.
+    if (row_ != r || col_ != c) {
+      const std::string move = MoveBytes(r, c);
+      std::string gap;
+      if (row_ == r && col_ > 0 && col_ < c && Rewrite(row_cells, r, col_, c, move.size(), state.blink, gap)) {
+        out += gap;
+        col_ = c;
+      } else if (row_ > 0 && row_ != r && c > 1) {
+        const std::string start = MoveBytes(r, 1);
+        if (start.size() < move.size() &&
+            Rewrite(row_cells, r, 1, c, move.size() - start.size(), state.blink, gap)) {
+          out += start + gap;
+          row_ = r;
           col_ = c;
-        } else if (row_ > 0 && row_ != r && c > 1) {
-          const std::string start = MoveBytes(r, 1);
-          if (start.size() < move.size() && rewrite(r, 1, c, move.size() - start.size(), gap)) {
-            out += start + gap;
-            row_ = r;
-            col_ = c;
-          }
         }
       }
-      MoveTo(r, c, out);
-      const Pen pen = PenFor(cells[i * 2 + 1], state.blink, invisible);
-      SetPen(pen, out);
-      AppendGlyph(invisible ? ' ' : cells[i * 2], out);
-      shadow_[i] = key;
-      col_ = c + 1;
-      // Without auto-wrap the cursor stays on the row after its last column;
-      // which column it stands in then differs between terminals.
-      if (col_ > term_columns_) col_ = 0;
     }
+    MoveTo(r, c, out);
+    SetPen(PenFor(cell[1], state.blink, invisible), out);
+    AppendGlyph(invisible ? ' ' : cell[0], out);
+    shadow_[i] = key;
+    col_ = c + 1;
+    // Without auto-wrap the cursor stays on the row after its last column;
+    // which column it stands in then differs between terminals.
+    if (col_ > term_columns_) col_ = 0;
   }
+}
+
+void Renderer::DrawCells(const std::uint8_t* cells, const FrameState& state, std::string& out) {
+  const std::size_t row_bytes = static_cast<std::size_t>(state.columns) * 2;
+  for (int r = 1; r <= state.rows; ++r) DrawRow(r, cells + static_cast<std::size_t>(r - 1) * row_bytes, state, out);
   // A visible cursor is hidden while a long frame is drawn, so that it is not
   // seen flying about. A short one reaches the terminal in one read and is
   // shown at once: hiding the cursor would only cost bytes.
@@ -385,9 +469,6 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
     out += "\x1b[?25l";
     cursor_shown_ = 0;
   }
-  if (bell_) out += '\a';
-  bell_ = false;
-  return out;
 }
 
 FrameState CurrentFrameState() {

@@ -10,9 +10,13 @@
 // as wide as the screen). A scroll of whole screen rows becomes the terminal's
 // own scroll (a scroll region, line feeds or reverse index), and the copy is
 // shifted to match, so only the new rows are sent afterwards; the region stays
-// set for the next scroll. A cursor move is the shortest sequence that the
-// region's margins cannot stop (absolute, or relative within the margins).
-// A visible cursor is hidden only while a long frame is drawn.
+// set for the next scroll. Where the rows scrolled reach the top and only a
+// few rows lie below them, the whole terminal may scroll instead, as a pager
+// scrolls from its prompt line: each frame takes the way (region, whole
+// terminal, or no scroll at all) that sends fewest bytes. A cursor move is
+// the shortest sequence that the region's margins cannot stop (absolute, or
+// relative within the margins). A visible cursor is hidden only while a long
+// frame is drawn.
 // When neither the cells nor the frame state changed, no frame is built.
 //
 // It only produces bytes; the terminal backend writes them. Characters go
@@ -84,7 +88,29 @@ class Renderer {
   bool RegionIsWholeTerminal() const { return region_top_ == 1 && region_bottom_ == term_rows_; }
   // Where the row's last changed cells are blanks of one plain colour up to
   // the end of the row, the first column to erase from; else 0.
-  int EraseFrom(const std::uint8_t* cells, const FrameState& state, int row) const;
+  int EraseFrom(const std::uint8_t* row_cells, const FrameState& state, int row) const;
+  // What the copy holds for a cell (character, attribute, blinking).
+  static std::uint32_t CellKey(const std::uint8_t* cell, bool blink);
+  // The unchanged cells from..c-1 of row r in the current colours as bytes
+  // shorter than limit, to write again instead of a cursor move; or false.
+  bool Rewrite(const std::uint8_t* row_cells, int r, int from, int c, std::size_t limit, bool blink,
+               std::string& gap) const;
+  // Brings terminal row r to row_cells (the copy's row r says what it shows).
+  void DrawRow(int r, const std::uint8_t* row_cells, const FrameState& state, std::string& out);
+  // Every row, then the cursor.
+  void DrawCells(const std::uint8_t* cells, const FrameState& state, std::string& out);
+
+  struct Scroll {
+    int top, bottom, lines;
+    bool up;
+  };
+  void ShiftShadow(const Scroll& s);
+  void SetRegion(int top, int bottom, std::string& out);
+  void BlankColoursForScroll(std::string& out);
+  // The terminal scrolls the rows by a scroll region.
+  void RegionScroll(const Scroll& s, std::string& out);
+  // The terminal scrolls as a whole where that suits the scroll; false where not.
+  bool WholeScreenScroll(const Scroll& s, const std::uint8_t* cells, const FrameState& state, std::string& out);
   void AppendGlyph(std::uint8_t ch, std::string& out) const;
 
   RenderOptions options_;
@@ -93,7 +119,8 @@ class Renderer {
   std::vector<std::uint32_t> shadow_;  // per cell: char | attr << 8 | blink << 16, or kUnknown
   bool clear_needed_ = true;
   bool showing_request_ = false;       // the "enlarge" line is on the terminal
-  std::string pending_;                // scroll commands since the last frame
+  std::vector<Scroll> scrolls_;        // since the last frame
+  bool scrolls_dropped_ = false;       // too many since the last frame: none is replayed
   bool bell_ = false;
   int row_ = 0, col_ = 0;              // terminal cursor, 0 when unknown (col_ alone: row known)
   bool pen_known_ = false;

@@ -100,6 +100,44 @@ void RandomStep(std::mt19937& random, Renderer& renderer) {
   }
 }
 
+// A pager's drawing: the text rows above a prompt row scroll up by a line or
+// a few, the new lines come in at the bottom, the prompt stays or changes,
+// now and then the cursor shows; sometimes a window with a top row of its own
+// scrolls instead, and sometimes the terminal's contents are lost (a stop and
+// continue) and all is drawn again.
+void PagerStep(std::mt19937& random, Renderer& renderer) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  static constexpr std::uint8_t kAttrs[] = {0x07, 0x1F, 0x70, 0x4E, 0x9F};
+  const std::uint8_t attr = pick(0, 4) == 0 ? kAttrs[pick(0, 4)] : 0x07;
+  const int top = pick(0, 3) == 0 ? pick(2, 5) : 1;
+  const int lines = pick(0, 3) == 0 ? pick(2, 3) : 1;
+  ScrollWindowUp(top, 1, 24, 80, lines, attr);
+  renderer.Scrolled(top, 24, lines, true);
+  for (int r = 25 - lines; r <= 24; ++r) {
+    std::string text = "line " + std::to_string(pick(1, 999));
+    text.resize(static_cast<std::size_t>(pick(5, 80)), 'x');
+    text.resize(80, ' ');
+    WriteCells(text, r, 1, attr);
+  }
+  if (pick(0, 4) == 0) {
+    std::string prompt(static_cast<std::size_t>(pick(1, 5)), ':');
+    prompt.resize(80, ' ');
+    WriteCells(prompt, 25, 1, pick(0, 1) ? kAttrs[pick(0, 4)] : 0x07);
+  }
+  CursorToAbsolute(pick(1, 80), pick(24, 25));
+  if (pick(0, 3) == 0) NormalCursor(); else HiddenCursor();
+  if (pick(0, 3) == 0) renderer.Invalidate();
+}
+
+// Text output running on: rows 3 to 25 scroll up a line, a line comes in.
+// Many of these between two frames are more than the renderer replays.
+void OutputStep(std::mt19937& random, Renderer& renderer) {
+  ScrollWindowUp(3, 1, 25, 80, 1, 0x1F);
+  renderer.Scrolled(3, 25, 1, true);
+  std::string text(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, 80)(random)), 'o');
+  WriteCells(text, 25, 1, 0x1F);
+}
+
 std::string Run(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -114,7 +152,8 @@ std::string Run(const std::string& command) {
 // Feeds the frames through pyte, an independent terminal emulator, and
 // checks after each frame that the terminal shows exactly the cell screen.
 void CheckAgainstEmulator(const RenderOptions& options, unsigned seed, int frames, int terminal_columns,
-                          int terminal_rows) {
+                          int terminal_rows, void (*step)(std::mt19937&, Renderer&) = RandomStep,
+                          int max_steps = 12) {
   StartHeadless({80, 25, options.colour, false});
   Renderer renderer;
   renderer.SetOptions(options);
@@ -124,8 +163,8 @@ void CheckAgainstEmulator(const RenderOptions& options, unsigned seed, int frame
   std::vector<std::vector<std::string>> expected;
   std::vector<FrameState> states;
   for (int f = 0; f < frames; ++f) {
-    const int steps = f == 0 ? 200 : std::uniform_int_distribution<int>(1, 12)(random);
-    for (int s = 0; s < steps; ++s) RandomStep(random, renderer);
+    const int steps = f == 0 ? 200 : std::uniform_int_distribution<int>(1, max_steps)(random);
+    for (int s = 0; s < steps; ++s) step(random, renderer);
     const std::string out = renderer.Frame(VideoMemory(), CurrentFrameState());
     for (char c : out) {
       const auto b = static_cast<unsigned char>(c);
@@ -182,6 +221,14 @@ TEST(RendererTest, EmulatorRebuildsTheColourScreen) {
 TEST(RendererTest, EmulatorRebuildsTheScreenOnALargerTerminal) { CheckAgainstEmulator({true, true}, 3, 20, 90, 30); }
 
 TEST(RendererTest, EmulatorRebuildsTheMonochromeAsciiScreen) { CheckAgainstEmulator({false, false}, 4, 25, 80, 25); }
+
+// Frames of one step each, so that every frame scrolls: by the region, by
+// the whole terminal with the rows below redrawn, or not at all.
+TEST(RendererTest, EmulatorRebuildsAPagersScrolls) {
+  CheckAgainstEmulator({true, true}, 5, 60, 80, 25, PagerStep, 1);
+  CheckAgainstEmulator({true, true}, 6, 30, 90, 30, PagerStep, 1);
+  CheckAgainstEmulator({true, true}, 7, 12, 80, 25, OutputStep, 60);
+}
 
 // The renderer's figures, measured on its own output.
 class RendererBytesTest : public ::testing::Test {
@@ -276,6 +323,28 @@ TEST_F(RendererBytesTest, RepeatedScrollsKeepTheRegionAndSendOnlyTheNewLine) {
   EXPECT_EQ(frames[0], "\x1b[;24r\x1b[24H\n" + line + "\x1b[K");
   EXPECT_EQ(frames[1], "\r\n" + line + "\x1b[K");
   EXPECT_EQ(frames[2], frames[1]);
+}
+
+// A pager's screen (text above a prompt row) scrolled for the first time
+// since it was drawn: the whole terminal scrolls from the prompt row, where
+// the new line is drawn first, and the prompt is drawn again; no scroll
+// region is set up.
+TEST_F(RendererBytesTest, FirstScrollAboveAPromptScrollsTheWholeTerminal) {
+  auto text = [](int n) { return "line " + std::to_string(n) + " of the text"; };
+  for (int r = 1; r <= 24; ++r) WriteCells(text(r) + std::string(80 - text(r).size(), ' '), r, 1, 0x07);
+  WriteCells(":" + std::string(79, ' '), 25, 1, 0x07);
+  renderer_.Frame(VideoMemory(), CurrentFrameState());
+  WriteCells("X", 12, 1, 0x07);  // the cursor is left in the middle
+  renderer_.Frame(VideoMemory(), CurrentFrameState());
+  std::vector<std::string> frames;
+  for (int n = 25; n <= 26; ++n) {
+    ScrollWindowUp(1, 1, 24, 80, 1, 0x07);
+    renderer_.Scrolled(1, 24, 1, true);
+    WriteCells(text(n), 24, 1, 0x07);
+    frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
+  }
+  EXPECT_EQ(frames[0], "\x1b[25H" + text(25) + "\n\r:\x1b[K");
+  EXPECT_EQ(frames[1], "\r" + text(26) + "\n\r:\x1b[K");
 }
 
 // The viewer's line down: a visible cursor at the start of the new row, the
