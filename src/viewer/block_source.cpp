@@ -1,6 +1,11 @@
 #include "viewer/block_source.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zamp::viewer {
 namespace {
@@ -94,6 +99,47 @@ void ReadTextLine(BlockSource& source, std::string& line) {
       return;
     }
   }
+}
+
+std::string_view ReadTextLineView(BlockSource& source, std::string& spill) {
+  if (source.Remaining > 0) {
+    const std::uint8_t* start = source.BlockBuffer + source.ReadPos;
+    const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, kCr, source.Remaining));
+    if (cr != nullptr) {
+      const auto n = static_cast<std::uint32_t>(cr - start);
+      source.ReadPos += n + 1;
+      source.Remaining -= n + 1;
+      source.Status = kBlocksOk;
+      // The chunk by the line rules: an LF first dropped, at most 255 kept.
+      const std::size_t lf = n > 0 && start[0] == kLf ? 1 : 0;
+      const std::size_t kept = std::min<std::size_t>(n - lf, kMaxLineText);
+      return {reinterpret_cast<const char*>(start + lf), kept};
+    }
+  }
+  ReadTextLine(source, spill);
+  return spill;
+}
+
+// Sixteen bytes at a time where the processor has the instructions: a byte
+// counter per lane for up to 255 rounds, then summed.
+std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
+  std::uint32_t n = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i zero = _mm_setzero_si128();
+  while (to - from >= 16) {
+    std::size_t rounds = std::min<std::size_t>(static_cast<std::size_t>(to - from) / 16, 255);
+    __m128i counts = zero;
+    for (; rounds > 0; --rounds, from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, cr));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, zero);
+    n += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; from < to; ++from) n += *from == kCr;
+  return n;
 }
 
 void SeekBlocks(BlockSource& source, std::uint64_t position) {

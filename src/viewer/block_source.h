@@ -54,6 +54,13 @@ std::int16_t FillBlock(BlockSource& source);
 // Reads the next line into `line` by the line rules. Status 0 with a line,
 // -1 at the end of the file, or the error met.
 void ReadTextLine(BlockSource& source, std::string& line);
+// The same line as ReadTextLine, without a copy when it lies whole in the
+// buffered block (its CR there): the view then points into the block buffer
+// and stays valid until the next read. Otherwise the line is read into
+// `spill` and the view shows that.
+std::string_view ReadTextLineView(BlockSource& source, std::string& spill);
+// The CRs among the bytes from `from` up to `to`.
+std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to);
 // Positions the source at a byte of the file: Status 0, 100 beyond the data,
 // 200 when not open, or the error met.
 void SeekBlocks(BlockSource& source, std::uint64_t position);

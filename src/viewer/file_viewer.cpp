@@ -134,12 +134,7 @@ std::string FileViewer::GetLine(std::int32_t n) {
     Lines->Status = kBlocksOk;
     return {};
   }
-  std::string s = Lines->LineText;
-  RemoveBells(s);
-  ExpandTabs(s);
-  if (HexMode) return HexForm(s, platform::ScreenColumns);
-  if (StripMode) StripLine(s);
-  return s;
+  return ShownLine(Lines->LineText, HexMode, StripMode, platform::ScreenColumns);
 }
 
 // The row, from StatusColumn (the keys, then the numbers and switches):

@@ -57,6 +57,8 @@ class FileViewer : public TextScroller {
   std::string AskValue(std::string_view prompt) override;
   void StatusMessage(std::string_view text, bool alert) override;
   void AnsiView() override;
+  // The search loop straight on the file's blocks (viewer_search_scan.cpp).
+  std::int32_t FindMatch(std::int32_t from) override;
 
   std::unique_ptr<PagedTextFile> Lines;
   int StatusRow = 1;

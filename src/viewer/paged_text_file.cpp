@@ -36,12 +36,6 @@ bool ChunkHasCharacter(const std::uint8_t* from, const std::uint8_t* to) {
   return to - from > 1 || (to - from == 1 && *from != kLf);
 }
 
-std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
-  std::uint32_t n = 0;
-  for (; from < to; ++from) n += *from == kCr;
-  return n;
-}
-
 // Reads the whole file once, block by block, counting its lines and
 // recording the line index: after a line that ends in block b while fewer
 // than b entries are recorded, the start of the line after it. Equivalent

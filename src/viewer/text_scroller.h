@@ -75,6 +75,13 @@ class TextScroller {
   // 9: nothing here.
   virtual void AnsiView() {}
 
+  // FindNext's loop (not one of the slots): the first line from `from` to
+  // TotalLines whose GetLine text holds SearchText as FindNext compares it
+  // (LineMatches), 0 when none. Here every line is read through GetLine; a
+  // derived type that knows where its lines come from may find the same
+  // line faster.
+  virtual std::int32_t FindMatch(std::int32_t from);
+
   // ---- Drawing and movement; each leaves the window drawn -------------------------
   void Redraw();
   void ClearRows();

@@ -50,4 +50,12 @@ bool InStripSet(char c) {
 
 void StripLine(std::string& line) { std::erase_if(line, InStripSet); }
 
+std::string ShownLine(std::string line, bool hex_mode, bool strip_mode, int columns) {
+  RemoveBells(line);
+  ExpandTabs(line);
+  if (hex_mode) return HexForm(line, columns);
+  if (strip_mode) StripLine(line);
+  return line;
+}
+
 }  // namespace zamp::viewer

@@ -27,4 +27,9 @@ std::string HexForm(std::string_view line, int columns);
 bool InStripSet(char c);
 void StripLine(std::string& line);
 
+// A line of the file as the viewer shows, searches and plays it: bells
+// removed, tabs expanded, then the hexadecimal form (of `columns`) or the
+// stripped form when that mode is on.
+std::string ShownLine(std::string line, bool hex_mode, bool strip_mode, int columns);
+
 }  // namespace zamp::viewer

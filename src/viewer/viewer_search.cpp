@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/video.h"
 #include "util/strings.h"
 #include "viewer/text_scroller.h"
 
@@ -34,19 +35,28 @@ bool MatchNoCase(std::string_view pattern, std::string_view line) {
   return false;
 }
 
+bool LineMatches(std::string_view pattern, bool case_sensitive, std::string_view line) {
+  return case_sensitive ? line.find(pattern) != std::string_view::npos
+                        : MatchNoCase(pattern, line);
+}
+
 // Lines come through GetLine, so the search sees what the window shows: the
 // viewer's tab expansion and its hexadecimal or stripped form.
+std::int32_t TextScroller::FindMatch(std::int32_t from) {
+  for (std::int32_t n = from; n <= TotalLines; ++n) {
+    if (LineMatches(SearchText, CaseSensitive, GetLine(n))) return n;
+  }
+  return 0;
+}
+
 void TextScroller::FindNext() {
   if (SearchText.empty()) return;
   StatusMessage("Searching forward for \"" + SearchText + "\"", false);
-  for (std::int32_t n = FirstLine + 1; n <= TotalLines; ++n) {
-    const std::string s = GetLine(n);
-    const bool match = CaseSensitive ? s.find(SearchText) != std::string::npos
-                                     : MatchNoCase(SearchText, s);
-    if (match) {
-      GoToLine(n);
-      return;
-    }
+  // On the terminal before the search starts: a long one shows what it does.
+  platform::FlushScreen();
+  if (const std::int32_t n = FindMatch(FirstLine + 1); n != 0) {
+    GoToLine(n);
+    return;
   }
   StatusMessage("\"" + SearchText + "\" Not Found.  Press any key", true);
   while (KeyProc() == 0) {

@@ -15,4 +15,8 @@ namespace zamp::viewer {
 // empty pattern matches nothing.
 bool MatchNoCase(std::string_view pattern, std::string_view line);
 
+// Whether a line is a match of the search: with case_sensitive when it holds
+// pattern exactly, otherwise by MatchNoCase.
+bool LineMatches(std::string_view pattern, bool case_sensitive, std::string_view line);
+
 }  // namespace zamp::viewer

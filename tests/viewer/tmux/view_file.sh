@@ -85,14 +85,19 @@ t send-keys -t viewer NPage
 wait_for "Line : 24 "
 pane | sed -n 2p | grep -qF "text line 24 of" || fail "page down does not start at line 24"
 
-# F opens the prompt; the answer is searched without case.
+# F opens the prompt; the answer is searched without case. What the program
+# sends meanwhile is kept: the search's message must reach the terminal
+# before the search runs, although the found line replaces it at once.
 t send-keys -t viewer F
 wait_for " ENTER VALUE "
 wait_for "Search for:"
 t send-keys -t viewer -l "needle"
+t pipe-pane -t viewer -o "cat >'$work/sent'"
 t send-keys -t viewer Enter
 wait_for "Line : 50 "
+t pipe-pane -t viewer
 pane | sed -n 2p | grep -qF "here is the Needle we look for" || fail "the found line is not on top"
+grep -aqF 'Searching' "$work/sent" || fail "\"Searching forward for\" never reached the terminal"
 
 # H: the hexadecimal form of the line on top ("here is the Need" as digits).
 t send-keys -t viewer H
