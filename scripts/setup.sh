@@ -20,6 +20,7 @@ have_pkg libncurses-dev   || need+=(libncurses-dev)
 have_pkg python3-pyte     || need+=(python3-pyte)
 have_pkg libclang-rt-dev  || need+=(libclang-rt-dev)
 [ -x /usr/bin/python3 ]   || need+=(python3)
+[ -x /usr/bin/time ]      || need+=(time)
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0

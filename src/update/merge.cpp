@@ -11,6 +11,7 @@
 #include "update/category_table.h"
 #include "update/run_state.h"
 #include "util/file_checks.h"
+#include "util/case_tables.h"
 #include "util/number_text.h"
 #include "viewer/text_buffer.h"
 
@@ -25,6 +26,15 @@ namespace {
 archive::Status SaveFailureStatus(std::uint8_t save_status) {
   return save_status == 6 ? archive::Status{9963} : archive::kShortWrite;
 }
+
+// The member names of the archive AlreadyPresent read last, kept for the
+// AddSnippet that follows it on the same archive (the run changes nothing in
+// between), so that the archive's headers are not read twice.
+struct ReadNames {
+  std::string path;  // upper case; empty when nothing is kept
+  std::set<std::string> names;
+};
+ReadNames g_read;
 
 }  // namespace
 
@@ -42,16 +52,17 @@ bool IsCollectionArchive(std::string_view file_name) {
 }
 
 bool AlreadyPresent(std::string_view path) {
+  g_read.path.clear();
   if (!util::IsPlainFile(path)) return false;
   if (!IsCollectionArchive(path)) return true;
   archive::ReadDirectory(path, *TargetList);
   ReportStatus(archive::ArchiveStatus);
   bool found = false;
+  g_read.path = util::UpperText(path);
+  g_read.names.clear();
   for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
-    if (e->header.Key() == CurrentMember->header.Key()) {
-      found = true;
-      break;
-    }
+    if (e->header.Key() == CurrentMember->header.Key()) found = true;
+    g_read.names.insert(e->header.name.str());
   }
   archive::FreeDirectory(*TargetList);
   return found;
@@ -73,27 +84,33 @@ void FillNewHeader(archive::MemberHeader& header) {
 void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
   if (util::IsPlainFile(path) && !IsCollectionArchive(path)) return;
   archive::ArchiveTrailer local;  // all zero
-  std::set<std::string> names;    // member names the archive holds
+  // The member names the archive holds, so that the new one never replaces
+  // a member: as AlreadyPresent just read them, or read now.
+  std::set<std::string> names;
+  const bool names_known = !g_read.path.empty() && g_read.path == util::UpperText(path);
+  if (names_known) names.swap(g_read.names);
+  g_read.path.clear();
 
   archive::OpenArchive(path);
   if (archive::ArchiveStatus == archive::kOk) {
     archive::ReadTrailer(local);
     const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
     archive::ArchiveStatus = archive::kOk;
-    // The member names, so that the new one never replaces a member; the
-    // archive stays open for the add.
-    archive::ReadDirectory(path, *TargetList);
-    ReportStatus(archive::ArchiveStatus);
-    for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
-      names.insert(e->header.name.str());
+    if (!names_known) {
+      // The archive stays open for the add.
+      archive::ReadDirectory(path, *TargetList);
+      ReportStatus(archive::ArchiveStatus);
+      for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
+        names.insert(e->header.name.str());
+      }
+      archive::ClearList(*TargetList);
     }
     if (!trailer_valid) {
       // Without a trailer there is no count to go by: count the members, and
       // give the archive its category's title.
-      local.SetMemberCount(TargetList->count);
+      local.SetMemberCount(static_cast<std::uint16_t>(names.size()));
       local.SetTitle(archive::TitleText(CategoryTitle(path)));
     }
-    archive::ClearList(*TargetList);
   } else if (archive::ArchiveStatus == archive::kFileNotFound) {
     local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::CreateArchive(path);

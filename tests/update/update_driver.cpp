@@ -14,10 +14,13 @@
 // Esc); --kill-after K sends SIGKILL to the driver itself there, and
 // --signal-after K=SIGNO any other signal. --screens appends the screen
 // (platform::ScreenDump) at every key wait and after every member to FILE,
-// each dump after a line "=== wait N" or "=== member K".
+// each dump after a line "=== wait N" or "=== member K". --timing appends a
+// line "K MICROSECONDS" per member to FILE: the time since the previous
+// member was done (for the first, since the path question was answered).
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +43,8 @@ std::string g_screens;
 int g_waits = 0;
 std::map<int, std::vector<std::uint16_t>> g_after;
 std::map<int, int> g_signal_after;
+std::FILE* g_timing = nullptr;
+std::chrono::steady_clock::time_point g_last;
 
 std::uint16_t KeyWord(unsigned code) {
   return code >= 128 ? static_cast<std::uint16_t>((code - 128) << 8) : static_cast<std::uint16_t>(code);
@@ -81,9 +86,16 @@ void OnWait() {
     std::_Exit(99);
   }
   zamp::platform::InjectKey(g_keys[g_next_key++]);
+  g_last = std::chrono::steady_clock::now();
 }
 
 void OnMember(std::uint16_t counter) {
+  if (g_timing != nullptr) {
+    const auto now = std::chrono::steady_clock::now();
+    std::fprintf(g_timing, "%u %lld\n", static_cast<unsigned>(counter),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now - g_last).count()));
+    g_last = now;
+  }
   Dump("member " + std::to_string(counter));
   const auto sig = g_signal_after.find(counter);
   if (sig != g_signal_after.end()) raise(sig->second);
@@ -108,6 +120,9 @@ int main(int argc, char** argv) {
       g_keys = ParseKeys(value);
     } else if (flag == "--screens") {
       g_screens = value;
+    } else if (flag == "--timing") {
+      g_timing = std::fopen(value.c_str(), "w");
+      if (g_timing != nullptr) std::setvbuf(g_timing, nullptr, _IOLBF, 0);
     } else if (flag == "--after") {
       const std::size_t eq = value.find('=');
       g_after[std::stoi(value.substr(0, eq))] = ParseKeys(value.substr(eq + 1));
