@@ -14,7 +14,9 @@
 # and shown subtracted as well.
 #
 # Both sides read the file from the page cache and are timed the same way
-# (wall time of whole processes, or of the whole answer on the terminal);
+# (wall time of whole processes, or until the whole answer has reached the
+# terminal: the time this script then takes to emulate the screen is not
+# counted);
 # medians of several runs, interleaved. The texts go to $TMPDIR and are
 # removed at the end.
 #
@@ -90,23 +92,38 @@ class Terminal:
         self.fd = fd
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
+        self.arrived = None
 
     def wait_for(self, test, limit=60.0):
-        """Reads the program's output until test(screen) holds; False on time-out."""
+        """Reads the program's output until test(screen) holds; False on time-out.
+
+        `arrived` is then the time the output that made it hold was read: when
+        a terminal has it. Everything waiting is read before the screen is
+        emulated (in Python, slowly), so that the emulation of earlier output
+        does not delay the reading of later output, and its time is not
+        counted."""
         end = time.monotonic() + limit
         while not test(self.screen):
             left = end - time.monotonic()
             if left <= 0:
                 return False
             ready, _, _ = select.select([self.fd], [], [], min(left, 0.5))
-            if ready:
+            if not ready:
+                continue
+            chunks = []
+            while ready:
                 try:
                     chunk = os.read(self.fd, 65536)
                 except OSError:
-                    return False
+                    chunk = b""
                 if not chunk:
-                    return False
-                self.stream.feed(chunk)
+                    if not chunks:
+                        return False
+                    break
+                self.arrived = time.monotonic()
+                chunks.append(chunk)
+                ready, _, _ = select.select([self.fd], [], [], 0)
+            self.stream.feed(b"".join(chunks))
         return True
 
 
@@ -134,7 +151,7 @@ def time_to_last_page(path, last_row=ROWS - 1):
     os.write(fd, b"\x1b[F")  # End, waiting while the file is indexed
     if not term.wait_for(contains(LAST, last_row)):
         sys.exit("zmp v did not show the last line")
-    seconds = time.monotonic() - start
+    seconds = term.arrived - start
     return seconds, finish(pid, fd, term)
 
 
@@ -152,7 +169,7 @@ def search_absent(path):
     os.write(fd, b"\r")
     if not term.wait_for(contains("Not Found")):
         sys.exit("the search did not end")
-    seconds = time.monotonic() - start
+    seconds = term.arrived - start
     os.write(fd, b"x")  # the key the message asks for
     finish(pid, fd, term)
     return seconds
