@@ -7,7 +7,8 @@
 #   shows "Reading ..."; the text is indexed meanwhile), beside `wc -l FILE`;
 # - the peak memory (maximum resident set) of zmp v;
 # - a search for a word the file does not hold: from Enter at the search
-#   prompt (on the first page) until "Not Found" shows, beside `grep -c`.
+#   prompt (on the first page) until "Not Found" shows, beside `grep -c`
+#   (`grep -ci` for the second word, as F searches without case).
 #
 # The fixed part of each answer (starting and the first page; the prompt's
 # closing and the alert click of the search) is measured on a two-line file
@@ -50,7 +51,11 @@ import pyte
 ZMP, WORK, RUNS = sys.argv[1], sys.argv[2], int(sys.argv[3])
 COLUMNS, ROWS = 80, 25
 LAST = "THE LAST LINE OF THE GENERATED TEXT"
+# Words the text does not hold: one whose first letter is in no line (most
+# lines are passed over unread), one whose first letter is in every line
+# (every line is compared).
 ABSENT = "XYZZYQ"
+ABSENT_COMMON_START = "ENDX"
 
 
 def generate(path, megabytes):
@@ -155,7 +160,7 @@ def time_to_last_page(path, last_row=ROWS - 1):
     return seconds, finish(pid, fd, term)
 
 
-def search_absent(path):
+def search_absent(path, word=ABSENT):
     pid, fd = spawn([ZMP, "v", path])
     term = Terminal(fd)
     if not term.wait_for(contains("Line : 1 ", ROWS)):
@@ -163,8 +168,8 @@ def search_absent(path):
     os.write(fd, b"F")
     if not term.wait_for(contains("Search for:")):
         sys.exit("no search prompt")
-    os.write(fd, ABSENT.encode())
-    term.wait_for(contains(ABSENT))
+    os.write(fd, word.encode())
+    term.wait_for(contains(word))
     start = time.monotonic()
     os.write(fd, b"\r")
     if not term.wait_for(contains("Not Found")):
@@ -213,13 +218,14 @@ for megabytes in (64, 512):
           % (o, w, o / w, RUNS))
     print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_start, (o - fixed_start) / w))
     print("peak memory of zmp v: %d KiB (largest of %d runs)" % (max(peak), RUNS))
-    ours, grep = [], []
-    for _ in range(RUNS):
-        grep.append(process_time(["grep", "-c", ABSENT, path]))
-        ours.append(search_absent(path))
-    o, g = median(ours), median(grep)
-    print("search for an absent word: %.3f s   grep -c: %.3f s   ratio %.2f (goal <= 5)   medians of %d"
-          % (o, g, o / g, RUNS))
-    print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_search, (o - fixed_search) / g))
+    for word, grep_options in ((ABSENT, []), (ABSENT_COMMON_START, ["-i"])):
+        ours, grep = [], []
+        for _ in range(RUNS):
+            grep.append(process_time(["grep", "-c"] + grep_options + [word, path]))
+            ours.append(search_absent(path, word))
+        o, g = median(ours), median(grep)
+        print("search for an absent word (%s): %.3f s   grep -c%s: %.3f s   ratio %.2f (goal <= 5)"
+              "   medians of %d" % (word, o, " -i" if grep_options else "", g, o / g, RUNS))
+        print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_search, (o - fixed_search) / g))
     os.unlink(path)
 PY
