@@ -7,14 +7,17 @@
 #   shows "Reading ..."; the text is indexed meanwhile), beside `wc -l FILE`;
 # - the peak memory (maximum resident set) of zmp v;
 # - a search for a word the file does not hold: from Enter at the search
-#   prompt (on the first page) until "Not Found" shows, beside `grep -c`.
+#   prompt (on the first page) until "Not Found" shows, beside `grep -c`
+#   (`grep -ci` for the second word, as F searches without case).
 #
 # The fixed part of each answer (starting and the first page; the prompt's
 # closing and the alert click of the search) is measured on a two-line file
 # and shown subtracted as well.
 #
 # Both sides read the file from the page cache and are timed the same way
-# (wall time of whole processes, or of the whole answer on the terminal);
+# (wall time of whole processes, or until the whole answer has reached the
+# terminal: the time this script then takes to emulate the screen is not
+# counted);
 # medians of several runs, interleaved. The texts go to $TMPDIR and are
 # removed at the end.
 #
@@ -48,7 +51,11 @@ import pyte
 ZMP, WORK, RUNS = sys.argv[1], sys.argv[2], int(sys.argv[3])
 COLUMNS, ROWS = 80, 25
 LAST = "THE LAST LINE OF THE GENERATED TEXT"
+# Words the text does not hold: one whose first letter is in no line (most
+# lines are passed over unread), one whose first letter is in every line
+# (every line is compared).
 ABSENT = "XYZZYQ"
+ABSENT_COMMON_START = "ENDX"
 
 
 def generate(path, megabytes):
@@ -90,23 +97,38 @@ class Terminal:
         self.fd = fd
         self.screen = pyte.Screen(COLUMNS, ROWS)
         self.stream = pyte.ByteStream(self.screen)
+        self.arrived = None
 
     def wait_for(self, test, limit=60.0):
-        """Reads the program's output until test(screen) holds; False on time-out."""
+        """Reads the program's output until test(screen) holds; False on time-out.
+
+        `arrived` is then the time the output that made it hold was read: when
+        a terminal has it. Everything waiting is read before the screen is
+        emulated (in Python, slowly), so that the emulation of earlier output
+        does not delay the reading of later output, and its time is not
+        counted."""
         end = time.monotonic() + limit
         while not test(self.screen):
             left = end - time.monotonic()
             if left <= 0:
                 return False
             ready, _, _ = select.select([self.fd], [], [], min(left, 0.5))
-            if ready:
+            if not ready:
+                continue
+            chunks = []
+            while ready:
                 try:
                     chunk = os.read(self.fd, 65536)
                 except OSError:
-                    return False
+                    chunk = b""
                 if not chunk:
-                    return False
-                self.stream.feed(chunk)
+                    if not chunks:
+                        return False
+                    break
+                self.arrived = time.monotonic()
+                chunks.append(chunk)
+                ready, _, _ = select.select([self.fd], [], [], 0)
+            self.stream.feed(b"".join(chunks))
         return True
 
 
@@ -134,11 +156,11 @@ def time_to_last_page(path, last_row=ROWS - 1):
     os.write(fd, b"\x1b[F")  # End, waiting while the file is indexed
     if not term.wait_for(contains(LAST, last_row)):
         sys.exit("zmp v did not show the last line")
-    seconds = time.monotonic() - start
+    seconds = term.arrived - start
     return seconds, finish(pid, fd, term)
 
 
-def search_absent(path):
+def search_absent(path, word=ABSENT):
     pid, fd = spawn([ZMP, "v", path])
     term = Terminal(fd)
     if not term.wait_for(contains("Line : 1 ", ROWS)):
@@ -146,13 +168,13 @@ def search_absent(path):
     os.write(fd, b"F")
     if not term.wait_for(contains("Search for:")):
         sys.exit("no search prompt")
-    os.write(fd, ABSENT.encode())
-    term.wait_for(contains(ABSENT))
+    os.write(fd, word.encode())
+    term.wait_for(contains(word))
     start = time.monotonic()
     os.write(fd, b"\r")
     if not term.wait_for(contains("Not Found")):
         sys.exit("the search did not end")
-    seconds = time.monotonic() - start
+    seconds = term.arrived - start
     os.write(fd, b"x")  # the key the message asks for
     finish(pid, fd, term)
     return seconds
@@ -196,13 +218,14 @@ for megabytes in (64, 512):
           % (o, w, o / w, RUNS))
     print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_start, (o - fixed_start) / w))
     print("peak memory of zmp v: %d KiB (largest of %d runs)" % (max(peak), RUNS))
-    ours, grep = [], []
-    for _ in range(RUNS):
-        grep.append(process_time(["grep", "-c", ABSENT, path]))
-        ours.append(search_absent(path))
-    o, g = median(ours), median(grep)
-    print("search for an absent word: %.3f s   grep -c: %.3f s   ratio %.2f (goal <= 5)   medians of %d"
-          % (o, g, o / g, RUNS))
-    print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_search, (o - fixed_search) / g))
+    for word, grep_options in ((ABSENT, []), (ABSENT_COMMON_START, ["-i"])):
+        ours, grep = [], []
+        for _ in range(RUNS):
+            grep.append(process_time(["grep", "-c"] + grep_options + [word, path]))
+            ours.append(search_absent(path, word))
+        o, g = median(ours), median(grep)
+        print("search for an absent word (%s): %.3f s   grep -c%s: %.3f s   ratio %.2f (goal <= 5)"
+              "   medians of %d" % (word, o, " -i" if grep_options else "", g, o / g, RUNS))
+        print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_search, (o - fixed_search) / g))
     os.unlink(path)
 PY

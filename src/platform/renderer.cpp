@@ -84,27 +84,38 @@ void Renderer::Scrolled(int top, int bottom, int lines, bool up) {
   scrolls_.push_back({top, bottom, lines, up});
 }
 
-void Renderer::ShiftShadow(const Scroll& s) {
+void Renderer::ShiftShadow(const Scroll& s, std::uint32_t fill) {
   const auto w = static_cast<std::size_t>(shadow_columns_);
   auto row_at = [&](int r) { return shadow_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r - 1) * w); };
   if (s.up) {
     std::copy(row_at(s.top + s.lines), row_at(s.bottom + 1), row_at(s.top));
-    std::fill(row_at(s.bottom - s.lines + 1), row_at(s.bottom + 1), kUnknown);
+    std::fill(row_at(s.bottom - s.lines + 1), row_at(s.bottom + 1), fill);
   } else {
     std::copy_backward(row_at(s.top), row_at(s.bottom - s.lines + 1), row_at(s.bottom + 1));
-    std::fill(row_at(s.top), row_at(s.top + s.lines), kUnknown);
+    std::fill(row_at(s.top), row_at(s.top + s.lines), fill);
   }
 }
 
-void Renderer::BlankColoursForScroll(std::string& out) {
+std::uint32_t Renderer::FillForScroll(const std::uint8_t* cells, int row, const FrameState& state,
+                                      std::string& out) {
   // The terminal fills the rows a scroll brings in with the current
-  // background, across its whole width. Beside the screen that must stay the
-  // terminal's own: the colours are reset first. (On the screen the new rows
-  // are drawn in full anyway.)
-  if (term_columns_ > shadow_columns_) {
+  // background across its whole width, as it does when it erases. Beside the
+  // screen that must stay the terminal's own: there the colours are reset
+  // first, and the new rows are unknown (they are drawn in full).
+  if (term_columns_ > state.columns) {
     out += "\x1b[m";
     pen_known_ = false;
+    return kUnknown;
   }
+  // Else the colour the new row ends in is taken first, where a fill can
+  // give it (a plain colour, as for erasing), and the rows are known blanks
+  // of it: the text drawn into them needs no erase.
+  const std::uint8_t attr = cells[(static_cast<std::size_t>(row) * static_cast<std::size_t>(state.columns) - 1) * 2 + 1];
+  bool invisible = false;
+  const Pen pen = PenFor(attr, state.blink, invisible);
+  if (pen.blink || pen.bold || pen.underline || pen.reverse) return kUnknown;
+  SetPen(pen, out);
+  return ' ' | (static_cast<std::uint32_t>(attr) << 8);
 }
 
 void Renderer::SetRegion(int top, int bottom, std::string& out) {
@@ -120,9 +131,10 @@ void Renderer::SetRegion(int top, int bottom, std::string& out) {
   row_ = col_ = 1;  // setting the region puts the cursor home
 }
 
-void Renderer::RegionScroll(const Scroll& s, std::string& out) {
+void Renderer::RegionScroll(const Scroll& s, const std::uint8_t* cells, const FrameState& state,
+                            std::string& out) {
   if (region_top_ != s.top || region_bottom_ != s.bottom) SetRegion(s.top, s.bottom, out);
-  BlankColoursForScroll(out);
+  const std::uint32_t fill = FillForScroll(cells, s.up ? s.bottom - s.lines + 1 : s.top, state, out);
   if (s.up) {
     MoveTo(s.bottom, 1, out);
     out.append(static_cast<std::size_t>(s.lines), '\n');
@@ -130,7 +142,7 @@ void Renderer::RegionScroll(const Scroll& s, std::string& out) {
     MoveTo(s.top, 1, out);
     for (int i = 0; i < s.lines; ++i) out += "\x1bM";
   }
-  ShiftShadow(s);
+  ShiftShadow(s, fill);
 }
 
 bool Renderer::WholeScreenScroll(const Scroll& s, const std::uint8_t* cells, const FrameState& state,
@@ -150,9 +162,10 @@ bool Renderer::WholeScreenScroll(const Scroll& s, const std::uint8_t* cells, con
     DrawRow(s.bottom + 1 + k, cells + static_cast<std::size_t>(s.bottom - s.lines + k) * row_bytes, state, out);
   }
   if (row_ != state.rows) MoveTo(state.rows, 1, out);
+  const std::uint32_t fill = FillForScroll(cells, state.rows, state, out);
   out.append(static_cast<std::size_t>(s.lines), '\n');
   if (col_ != 1) col_ = 0;  // some terminals add a carriage return to a line feed
-  ShiftShadow({1, state.rows, s.lines, true});
+  ShiftShadow({1, state.rows, s.lines, true}, fill);
   return true;
 }
 
@@ -357,7 +370,7 @@ std::string Renderer::Frame(const std::uint8_t* cells, const FrameState& state) 
     scrolls.swap(scrolls_);
     Renderer best = *this;
     std::string best_out = out;
-    for (const Scroll& s : scrolls) best.RegionScroll(s, best_out);
+    for (const Scroll& s : scrolls) best.RegionScroll(s, cells, state, best_out);
     best.DrawCells(cells, state, best_out);
     auto consider = [&](Renderer& trial, std::string& trial_out) {
       trial.DrawCells(cells, state, trial_out);

@@ -9,8 +9,10 @@
 // current background; only for plain colours, and only when the terminal is
 // as wide as the screen). A scroll of whole screen rows becomes the terminal's
 // own scroll (a scroll region, line feeds or reverse index), and the copy is
-// shifted to match, so only the new rows are sent afterwards; the region stays
-// set for the next scroll. Where the rows scrolled reach the top and only a
+// shifted to match, so only the new rows are sent afterwards (the terminal
+// fills them with the current background, as it erases, so the colour they
+// end in is set first and their text needs no erase); the region stays set
+// for the next scroll. Where the rows scrolled reach the top and only a
 // few rows lie below them, the whole terminal may scroll instead, as a pager
 // scrolls from its prompt line: each frame takes the way (region, whole
 // terminal, or no scroll at all) that sends fewest bytes. A cursor move is
@@ -104,11 +106,14 @@ class Renderer {
     int top, bottom, lines;
     bool up;
   };
-  void ShiftShadow(const Scroll& s);
+  // Moves the copy's rows as the scroll does; the rows it brings in are fill.
+  void ShiftShadow(const Scroll& s, std::uint32_t fill);
   void SetRegion(int top, int bottom, std::string& out);
-  void BlankColoursForScroll(std::string& out);
+  // Sets the colours a scroll fills its new rows with; the copy's key of
+  // those rows (kUnknown where the fill cannot be relied on).
+  std::uint32_t FillForScroll(const std::uint8_t* cells, int row, const FrameState& state, std::string& out);
   // The terminal scrolls the rows by a scroll region.
-  void RegionScroll(const Scroll& s, std::string& out);
+  void RegionScroll(const Scroll& s, const std::uint8_t* cells, const FrameState& state, std::string& out);
   // The terminal scrolls as a whole where that suits the scroll; false where not.
   bool WholeScreenScroll(const Scroll& s, const std::uint8_t* cells, const FrameState& state, std::string& out);
   void AppendGlyph(std::uint8_t ch, std::string& out) const;

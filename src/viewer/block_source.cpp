@@ -120,21 +120,27 @@ std::string_view ReadTextLineView(BlockSource& source, std::string& spill) {
   return spill;
 }
 
-// Sixteen bytes at a time where the processor has the instructions: a byte
-// counter per lane for up to 255 rounds, then summed.
+// 64 bytes at a time where the processor has the instructions: four
+// independent byte counters per lane for up to 255 rounds, then summed.
 std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
   std::uint32_t n = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
   const __m128i zero = _mm_setzero_si128();
-  while (to - from >= 16) {
-    std::size_t rounds = std::min<std::size_t>(static_cast<std::size_t>(to - from) / 16, 255);
-    __m128i counts = zero;
-    for (; rounds > 0; --rounds, from += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, cr));
+  const auto hits = [cr](const std::uint8_t* p) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cr);
+  };
+  while (to - from >= 64) {
+    std::size_t rounds = std::min<std::size_t>(static_cast<std::size_t>(to - from) / 64, 255);
+    __m128i c0 = zero, c1 = zero, c2 = zero, c3 = zero;
+    for (; rounds > 0; --rounds, from += 64) {
+      c0 = _mm_sub_epi8(c0, hits(from));
+      c1 = _mm_sub_epi8(c1, hits(from + 16));
+      c2 = _mm_sub_epi8(c2, hits(from + 32));
+      c3 = _mm_sub_epi8(c3, hits(from + 48));
     }
-    const __m128i sums = _mm_sad_epu8(counts, zero);
+    const __m128i sums = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(c0, zero), _mm_sad_epu8(c1, zero)),
+                                       _mm_add_epi64(_mm_sad_epu8(c2, zero), _mm_sad_epu8(c3, zero)));
     n += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
   }
 #endif

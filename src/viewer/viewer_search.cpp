@@ -1,5 +1,6 @@
 #include "viewer/viewer_search.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,10 +27,18 @@ bool MatchNoCase(std::string_view pattern, std::string_view line) {
   // The last position where the whole pattern still fits.
   const auto last = static_cast<std::ptrdiff_t>(line.size()) - static_cast<std::ptrdiff_t>(pattern.size()) + 1;
   if (static_cast<std::ptrdiff_t>(start) > last) return false;
+  // UpperChar as a table here: the loop runs over every character of most
+  // lines a search reads.
+  static const std::array<char, 256> upper = [] {
+    std::array<char, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = util::UpperChar(static_cast<char>(c));
+    return t;
+  }();
+  const auto up = [](char c) { return upper[static_cast<std::uint8_t>(c)]; };
   for (auto q = static_cast<std::size_t>(start); q <= static_cast<std::size_t>(last); ++q) {
-    if (util::UpperChar(line[q - 1]) != first) continue;
+    if (up(line[q - 1]) != first) continue;
     std::size_t k = 1;
-    while (k < pattern.size() && util::UpperChar(line[q - 1 + k]) == pattern[k]) ++k;
+    while (k < pattern.size() && up(line[q - 1 + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return true;
   }
   return false;

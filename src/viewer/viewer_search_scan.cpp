@@ -67,7 +67,9 @@ class StartBytes {
 // True when the shown line is the line as read: no bell to remove, no TAB to
 // expand, nothing to strip.
 bool ShownAsRead(std::string_view line, bool strip_mode) {
-  if (line.find_first_of("\x07\t") != std::string_view::npos) return false;
+  if (line.find('\x07') != std::string_view::npos || line.find('\t') != std::string_view::npos) {
+    return false;
+  }
   return !strip_mode || std::none_of(line.begin(), line.end(), InStripSet);
 }
 

@@ -11,12 +11,17 @@ row: "<code point> <fg> <bg> <flags>", with fg and bg as ANSI colour numbers
 With the fourth argument "colour", bold is left out of the flags: pyte marks
 the bright colours as bold and keeps that mark after the colour changes back.
 
+The lines a scroll brings in take the current colours, as they do on
+terminals that erase in the background colour (pyte does so for erasing but
+leaves scrolled-in lines in its default colours).
+
 usage: pyte_screen.py FILE COLUMNS ROWS [colour]
 """
 import sys
 
 import pyte
 from pyte import graphics
+from pyte.screens import Margins
 
 NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
 # pyte folds the bright colours 90-97 and 100-107 into bold; keep them apart.
@@ -26,6 +31,25 @@ for i, name in enumerate(NAMES):
 # pyte has no blinking; let blink ride on italics, which the renderer never uses.
 graphics.TEXT[5] = "+italics"
 graphics.TEXT[25] = "-italics"
+
+
+class BackgroundErasingScreen(pyte.Screen):
+    def _scroll_filling(self, move, at_bottom):
+        """move, and when it scrolls, the new line in the current colours."""
+        top, bottom = self.margins or Margins(0, self.lines - 1)
+        edge = bottom if at_bottom else top
+        scrolls = self.cursor.y == edge
+        move()
+        if scrolls:
+            line = self.buffer[edge]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+
+    def index(self):
+        self._scroll_filling(super().index, True)
+
+    def reverse_index(self):
+        self._scroll_filling(super().reverse_index, False)
 
 
 def colour(name):
@@ -40,7 +64,7 @@ def main():
     path, columns, rows = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     colour_mode = len(sys.argv) > 4 and sys.argv[4] == "colour"
     data = open(path, "rb").read()
-    screen = pyte.Screen(columns, rows)
+    screen = BackgroundErasingScreen(columns, rows)
     stream = pyte.ByteStream(screen)
     out = []
     pos = 0

@@ -310,7 +310,8 @@ TEST_F(RendererBytesTest, ScrollOfAFullWidthWindowSendsOneNewRow) {
 }
 
 // A viewer scrolling line by line: the region is set once, each further line
-// costs a line feed at the region's bottom and the new text (an erase ends it).
+// costs a line feed at the region's bottom and the new text (the terminal
+// fills the new row with the current background: no erase is needed).
 TEST_F(RendererBytesTest, RepeatedScrollsKeepTheRegionAndSendOnlyTheNewLine) {
   const std::string line = "a line of text";
   std::vector<std::string> frames;
@@ -320,15 +321,15 @@ TEST_F(RendererBytesTest, RepeatedScrollsKeepTheRegionAndSendOnlyTheNewLine) {
     WriteCells(line, 24, 1, 0x1F);
     frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
   }
-  EXPECT_EQ(frames[0], "\x1b[;24r\x1b[24H\n" + line + "\x1b[K");
-  EXPECT_EQ(frames[1], "\r\n" + line + "\x1b[K");
+  EXPECT_EQ(frames[0], "\x1b[;24r\x1b[24H\n" + line);
+  EXPECT_EQ(frames[1], "\r\n" + line);
   EXPECT_EQ(frames[2], frames[1]);
 }
 
 // A pager's screen (text above a prompt row) scrolled for the first time
 // since it was drawn: the whole terminal scrolls from the prompt row, where
 // the new line is drawn first, and the prompt is drawn again; no scroll
-// region is set up.
+// region is set up, and the new row comes in blank in the prompt's colours.
 TEST_F(RendererBytesTest, FirstScrollAboveAPromptScrollsTheWholeTerminal) {
   auto text = [](int n) { return "line " + std::to_string(n) + " of the text"; };
   for (int r = 1; r <= 24; ++r) WriteCells(text(r) + std::string(80 - text(r).size(), ' '), r, 1, 0x07);
@@ -343,8 +344,8 @@ TEST_F(RendererBytesTest, FirstScrollAboveAPromptScrollsTheWholeTerminal) {
     WriteCells(text(n), 24, 1, 0x07);
     frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
   }
-  EXPECT_EQ(frames[0], "\x1b[25H" + text(25) + "\n\r:\x1b[K");
-  EXPECT_EQ(frames[1], "\r" + text(26) + "\n\r:\x1b[K");
+  EXPECT_EQ(frames[0], "\x1b[25H" + text(25) + "\n\r:");
+  EXPECT_EQ(frames[1], "\r" + text(26) + "\n\r:");
 }
 
 // The viewer's line down: a visible cursor at the start of the new row, the
@@ -367,8 +368,8 @@ TEST_F(RendererBytesTest, ViewerLineDownGoesToTheStatusAndBack) {
     WriteCells(std::string(1, n), 25, 38, 0x1F);
     frames.push_back(renderer_.Frame(VideoMemory(), CurrentFrameState()));
   }
-  EXPECT_EQ(frames[0], "\x1b[2;24r\x1b[24H\na line of text\x1b[K\x1b[25;38H2\r\x1bM");
-  EXPECT_EQ(frames[1], "\na line of text\x1b[K\x1b[25;38H3\r\x1bM");
+  EXPECT_EQ(frames[0], "\x1b[2;24r\x1b[24H\na line of text\x1b[25;38H2\r\x1bM");
+  EXPECT_EQ(frames[1], "\na line of text\x1b[25;38H3\r\x1bM");
 }
 
 TEST(RendererSizeTest, TooSmallTerminalGetsOneLineRequest) {

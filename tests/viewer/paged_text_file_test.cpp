@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -314,6 +315,26 @@ TEST(BlockSourceTest, ZeroSizesAreRefused) {
   SeekBlocks(source, 0);
   EXPECT_EQ(source.Status, kBlocksNoBlockSize);
   EXPECT_EQ(TellBlocks(source), 0u);
+}
+
+// CRs are counted many bytes at a time: every length and alignment around
+// the steps, and runs of CRs long enough to fill the counters of a step.
+TEST(BlockSourceTest, CountCrCountsEveryCr) {
+  std::mt19937 random(13);
+  std::vector<std::uint8_t> bytes(40100);
+  for (auto& b : bytes) b = random() % 3 == 0 ? 0x0D : static_cast<std::uint8_t>(random());
+  std::fill(bytes.begin() + 20000, bytes.end(), std::uint8_t{0x0D});
+  const auto plain = [](const std::uint8_t* from, const std::uint8_t* to) {
+    return static_cast<std::uint32_t>(std::count(from, to, std::uint8_t{0x0D}));
+  };
+  for (std::size_t at = 0; at < 20; ++at) {
+    for (std::size_t length : {0, 1, 15, 16, 17, 63, 64, 65, 200, 4096, 16320, 16384, 19990}) {
+      const std::uint8_t* from = bytes.data() + at;
+      EXPECT_EQ(CountCr(from, from + length), plain(from, from + length)) << at << " " << length;
+      const std::uint8_t* run = bytes.data() + 20000 + at;
+      EXPECT_EQ(CountCr(run, run + length), length) << "a run of CRs, " << at << " " << length;
+    }
+  }
 }
 
 }  // namespace

@@ -69,7 +69,21 @@ class Discard : public MemberBytes {
   void Take(const std::uint8_t*, std::size_t) override {}
 };
 
-std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+// A path that opens the file behind a descriptor. The viewer and the archive
+// probes open files by DOS name, whose every directory is looked up without
+// case: /dev/fd/N costs two short directory readings, /proc/self/fd/N the
+// reading of /proc (one entry per process) and of /proc/self, at each open.
+// /dev/fd is taken when it shows the same file.
+std::string DescriptorPath(int fd) {
+  const std::string number = std::to_string(fd);
+  const std::string dev = "/dev/fd/" + number;
+  struct stat by_path {}, by_fd {};
+  if (::stat(dev.c_str(), &by_path) == 0 && ::fstat(fd, &by_fd) == 0 &&
+      by_path.st_dev == by_fd.st_dev && by_path.st_ino == by_fd.st_ino) {
+    return dev;
+  }
+  return "/proc/self/fd/" + number;
+}
 
 // The status the viewer meets when it opens `name` (it upper-cases the name
 // and reads it through a block source): 0 when it opens.
@@ -116,11 +130,13 @@ class MemoryFile {
 
 // True when the file is an archive to pick members from: an update program
 // carrying a package, a file whose first member header the archive module
-// finds, or a file named *.ZMP (which then gets its archive's error).
-bool IsArchive(const std::string& dos) {
-  const update::ImageMeasure m = update::MeasureImage(dos);
+// finds, or a file named *.ZMP (which then gets its archive's error). The
+// file is read under `probe` (its DOS name, or the path of a descriptor
+// already open on it).
+bool IsArchive(const std::string& probe, const std::string& dos) {
+  const update::ImageMeasure m = update::MeasureImage(probe);
   if (m.status == 0 && m.kind != update::ImageKind::kNone && m.image_size < m.file_size) return true;
-  archive::OpenArchive(dos);
+  archive::OpenArchive(probe);
   const archive::Status found = archive::ArchiveStatus;
   archive::CloseArchive();
   archive::ArchiveStatus = archive::kOk;
@@ -181,20 +197,31 @@ bool PrepareArchive(const std::vector<std::string>& masks, ViewJob& job) {
   return true;
 }
 
-// A text file: opened here by its host path when it can be (any length, its
-// exact spelling), else left to the viewer under its DOS name, which also
-// finds a name spelled in another case and reports a file it cannot open.
-void PrepareFile(const std::string& dos, ViewJob& job) {
+// A text file is opened here by its host path when it can be (any length,
+// its exact spelling): a regular file the viewer can read through the
+// descriptor. False leaves it to the viewer under its DOS name.
+bool OpenByHostPath(ViewJob& job) {
   const int fd = ::open(job.host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       ViewerOpenStatus(DescriptorPath(fd)) == viewer::kBlocksOk) {
     job.file_fd = fd;
-    job.viewer_name = DescriptorPath(fd);
-    return;
+    return true;
   }
-  if (fd >= 0) ::close(fd);
-  job.viewer_name = dos.empty() ? job.host : dos;
+  ::close(fd);
+  return false;
+}
+
+// The name the viewer opens: the descriptor's path, else the DOS name, which
+// also finds a name spelled in another case and reports a file it cannot
+// open.
+void PrepareFile(const std::string& dos, ViewJob& job) {
+  if (job.file_fd >= 0) {
+    job.viewer_name = DescriptorPath(job.file_fd);
+  } else {
+    job.viewer_name = dos.empty() ? job.host : dos;
+  }
 }
 
 void View(const std::string& name, const std::string& title) {
@@ -258,7 +285,15 @@ bool PrepareView(const CommandLine& line, ViewJob& job) {
   if (!HostTextToCp437(job.host, job.title, unmapped)) job.title = job.host;
   std::string dos, reason;
   const bool has_dos = DosNameOf(job.host, dos, reason);
-  job.archive = !masks.empty() || (has_dos && IsArchive(dos));
+  // The probes read the file already open rather than look its DOS name up
+  // once more.
+  const bool opened = masks.empty() && OpenByHostPath(job);
+  job.archive = !masks.empty() ||
+                (has_dos && IsArchive(opened ? DescriptorPath(job.file_fd) : dos, dos));
+  if (job.archive && opened) {
+    ::close(job.file_fd);
+    job.file_fd = -1;
+  }
   if (!job.archive) {
     PrepareFile(has_dos ? dos : std::string(), job);
     return true;
