@@ -222,7 +222,7 @@ TEST_F(UpdateRunEnds, NothingAppendedUsesTheFallbackArchiveAndKeepsIt) {
     std::vector<std::string> extra, env;
   } cases[] = {
       {"the fallback path", root_ + "/ZAMP/FILES/GREPZAMP.ZMP", {}, {}},
-      {"beside the program", root_ + "/BIN/GREPZAMP.ZMP", {"--program", "C:\\BIN\\ZAMP9502.EXE"}, {}},
+      {"beside the program", root_ + "/BIN/GREPZAMP.ZMP", {"--program", "C:\\BIN\\ZAMP9502"}, {}},
       // The path search joins each directory with the whole name.
       {"along PATH", root_ + "/TOOLS/ZAMP/FILES/GREPZAMP.ZMP", {}, {"PATH=/nonexistent:" + root_ + "/TOOLS"}},
   };
