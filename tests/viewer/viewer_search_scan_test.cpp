@@ -103,5 +103,26 @@ TEST_F(ViewerSearchScanTest, FindsTheSameLineAsThePlainLoop) {
   EXPECT_GT(missed, 300);
 }
 
+// A file cut short after it was indexed: the lines that are gone read as
+// empty lines in both searches, and what is left is still found.
+TEST_F(ViewerSearchScanTest, AFileCutShortAfterOpeningGivesTheSameResults) {
+  std::string text;
+  for (int n = 1; n <= 3000; ++n) text += "line " + std::to_string(n) + (n == 2500 ? " key" : "") + "\r\n";
+  drive_.MakeFile("CUT.TXT", text);
+  FileViewer viewer;
+  ASSERT_EQ(viewer.OpenViewer(1, 1, 80, 25, 15, 7, 14, 14, 15, true, 256, "CUT.TXT", "CUT"),
+            FileViewer::OpenResult::kOpened);
+  drive_.MakeFile("CUT.TXT", text.substr(0, text.find("line 2000\r\n")) + "line 2000 key\r\n");
+  for (const char* pattern : {"KEY", "LINE 2", "ABSENT"}) {
+    viewer.SearchText = pattern;
+    for (const std::int32_t from : {1, 1500, 2001}) {
+      EXPECT_EQ(viewer.FindMatch(from), viewer.TextScroller::FindMatch(from)) << pattern << " " << from;
+    }
+  }
+  viewer.SearchText = "KEY";
+  EXPECT_EQ(viewer.FindMatch(1), 2000);
+  viewer.CloseViewer();
+}
+
 }  // namespace
 }  // namespace zamp::viewer
