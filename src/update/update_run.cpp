@@ -66,7 +66,7 @@ void ClearScreen() {
   platform::ClearWindow();
 }
 
-// Steps 3 to 7: the package, extracted from the program file or the fallback.
+// The package: extracted from the program file, or the fallback archive.
 void ExtractPackage() {
   ProgramFile = std::string(kProgramFile);
   PackageName = std::string(kExtractedPackage);
@@ -93,7 +93,7 @@ void ShowIntroduction() {
   }
 }
 
-// Steps 12 to 14: the collection directory, guessed and confirmed. True when
+// The collection directory, guessed and confirmed by the user. True when
 // the user confirmed an existing directory.
 bool AskCollectionDir() {
   ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
@@ -144,7 +144,8 @@ void MergeMember(const archive::MemberEntry& member) {
   AddSnippet(joined, settings::SharedText);
 }
 
-// Steps 15 to 19.
+// The merge: the obsolete snippets, then the package member by member, with
+// the progress window; Esc between members stops it.
 void Merge() {
   const std::string shown = "ZAMP Path : ~" + platform::ExpandPath(CollectionDir);
   ui::WriteMarked(22, 4, Colour(5), Colour(1), util::FitCentre(shown, 75));
@@ -176,7 +177,8 @@ void Merge() {
   CurrentMember = nullptr;
 }
 
-// Step 20.
+// The end of every run that is not fatal: lists and the extracted package
+// released, windows closed, NEWFOR.311 shown.
 void EndRun() {
   archive::DisposeMemberList(TargetList);
   TargetList = nullptr;

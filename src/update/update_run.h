@@ -35,8 +35,9 @@ extern std::uint8_t PathKey;
 // have been started (terminal or headless) before.
 void StartModules();
 
-// The run after the start-up, steps 2 to 20; returns at its end (the caller
-// ends the program with exit code 0). Fatal conditions do not return.
+// The run after the start-up, from the shaded screen to the viewer; returns
+// at its end (the caller ends the program with exit code 0). Fatal
+// conditions do not return.
 void UpdateRun();
 
 // Called after each package member is processed, with SnippetCounter, before
