@@ -5,7 +5,7 @@
 # - start to last page: from starting `zmp v FILE` until the terminal shows
 #   the file's last line at the bottom after End (sent as soon as the viewer
 #   shows "Reading ..."; the text is indexed meanwhile), beside `wc -l FILE`;
-# - the peak memory (maximum resident set) of zmp v;
+# - the peak memory (maximum resident set) of zmp v, just before it ends;
 # - a search for a word the file does not hold: from Enter at the search
 #   prompt (on the first page) until "Not Found" shows, beside `grep -c`
 #   (`grep -ci` for the second word, as F searches without case).
@@ -132,12 +132,24 @@ class Terminal:
         return True
 
 
+def peak_kib(pid):
+    """The process's largest resident set since it started zmp (VmHWM).
+    The ru_maxrss of wait4 would not do: it counts the forked Python before
+    the exec."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
 def finish(pid, fd, term):
+    peak = peak_kib(pid)
     os.write(fd, b"\x1b")
     term.wait_for(lambda s: False, 0.5)
-    _, status, usage = os.wait4(pid, 0)
+    os.waitpid(pid, 0)
     os.close(fd)
-    return usage.ru_maxrss  # KiB
+    return peak
 
 
 def contains(text, row=None):
