@@ -180,6 +180,27 @@ TEST_F(UpdateFaults, TooLittleRoomForThePackageOrNoWayToWriteIt) {
   ::umount(run_dir().c_str());
 }
 
+TEST_F(UpdateFaults, MemberFileThatCannotBeWrittenWholeIsNeverAdded) {
+  // 300 KB of text that packs to a few KB: the disk-space check passes, but
+  // the member file does not fit in the current directory.
+  if (!MountSmallDisk(run_dir(), "100k")) GTEST_SKIP() << "no tmpfs can be mounted here";
+  MakeCollection(before_);
+  std::string text;
+  while (text.size() < 300000) text += "procedure Repeated; begin WriteLn('the same line'); end;\r\n";
+  package_ = {{"CRC.ZMP", text, 0x102}};
+  MakePackage(package_);
+  const ProcessResult r = Run();
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(screens_.find("ERROR : ZAMP file. Disk is full"), std::string::npos) << screens_.substr(0, 3000);
+  // The obsolete snippet went; the cut text did not become a member.
+  const ArchiveView crc = ReadArchive(zamp("CRC.ZMP"));
+  ASSERT_EQ(crc.status, 0);
+  ASSERT_EQ(crc.members.size(), 1u);
+  EXPECT_EQ(crc.members[0].key, 0x101u);
+  for (const std::string& name : Names(run_dir())) EXPECT_EQ(name.find(".PAS"), std::string::npos) << name;
+  ::umount(run_dir().c_str());
+}
+
 TEST_F(UpdateFaults, KilledBetweenMembersThenRunAgain) {
   MakeFixture();
   for (const char* after : {"1", "3", "6"}) {
