@@ -105,10 +105,27 @@ class UpdateFaults : public UpdateRunFixture {
   std::vector<Snippet> before_, package_;
 };
 
-// Mounts a small tmpfs over the collection in a mount namespace of this
-// process; false when the system does not allow it (no privileges).
+bool WriteProc(const char* path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// Mounts a small tmpfs over `dir` in a mount namespace of this process (in a
+// user namespace of its own first when not root, where the system allows
+// one); false when the system does not allow it.
 bool MountSmallDisk(const std::string& dir, const std::string& size) {
   static const bool isolated = [] {
+    if (::geteuid() != 0) {
+      const std::string uid = std::to_string(::geteuid());
+      const std::string gid = std::to_string(::getegid());
+      if (::unshare(CLONE_NEWUSER) != 0 || !WriteProc("/proc/self/setgroups", "deny") ||
+          !WriteProc("/proc/self/uid_map", "0 " + uid + " 1") ||
+          !WriteProc("/proc/self/gid_map", "0 " + gid + " 1")) {
+        return false;
+      }
+    }
     if (::unshare(CLONE_NEWNS) != 0) return false;
     return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
   }();
