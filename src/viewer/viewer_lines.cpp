@@ -31,21 +31,24 @@ void ExpandTabs(std::string& line) {
 
 std::string HexForm(std::string_view line, int columns) {
   const std::string fitted = util::FitLeft(line, columns);
+  // Digits from a table and one allocation: the search builds this form of
+  // every line of the file.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
+  out.reserve(kMaxLine + 3 * kHexGroup + 2);
   for (std::size_t at = 0; at < fitted.size() && out.size() < kMaxLine; at += kHexGroup) {
     const std::string_view group = std::string_view(fitted).substr(at, kHexGroup);
     out += group;
     out += kVerticalLine;
-    for (const char c : group) out += util::HexDigits(static_cast<std::uint8_t>(c), 2);
+    for (const char c : group) {
+      const auto b = static_cast<std::uint8_t>(c);
+      out += kDigits[b >> 4];
+      out += kDigits[b & 0x0F];
+    }
     out += kVerticalLine;
   }
   if (out.size() > kMaxLine) out.resize(kMaxLine);
   return out;
-}
-
-bool InStripSet(char c) {
-  const auto b = static_cast<std::uint8_t>(c);
-  return b <= 8 || b == 11 || b == 12 || (b >= 14 && b <= 31) || b >= 127;
 }
 
 void StripLine(std::string& line) { std::erase_if(line, InStripSet); }

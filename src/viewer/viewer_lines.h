@@ -24,7 +24,10 @@ std::string HexForm(std::string_view line, int columns);
 
 // True for the characters strip mode removes: 0-8, 11, 12, 14-31 and
 // 127-255 (TAB, LF, CR and the printable ASCII characters stay).
-bool InStripSet(char c);
+inline bool InStripSet(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b <= 8 || b == 11 || b == 12 || (b >= 14 && b <= 31) || b >= 127;
+}
 void StripLine(std::string& line);
 
 // A line of the file as the viewer shows, searches and plays it: bells

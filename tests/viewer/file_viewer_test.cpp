@@ -192,6 +192,7 @@ TEST(ViewerLinesTest, HexFormGroupsSixteenCharactersWithTheirDigits) {
   for (int i = 0; i < 13; ++i) spaces13 += "20";
   EXPECT_EQ(HexForm("AB\x01", 20), "AB\x01" + std::string(13, ' ') + bar + "414201" + spaces13 + bar +
                                        "    " + bar + "20202020" + bar);
+  EXPECT_EQ(HexForm("\xFE\x9A\x0C", 3), "\xFE\x9A\x0C" + bar + "FE9A0C" + bar) << "upper-case digits";
   const std::string eighty = HexForm("x", 80);
   EXPECT_EQ(eighty.size(), 250u);
   EXPECT_EQ(HexForm(std::string(255, 'q'), 80).size(), 250u) << "the line is cut to the screen first";
