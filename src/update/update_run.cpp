@@ -133,7 +133,7 @@ void MergeMember(const archive::MemberEntry& member) {
   const std::string tail = "\\" + util::UpperText(category);
   if (joined.size() < tail.size() ||
       util::UpperText(joined).compare(joined.size() - tail.size(), tail.size(), tail) != 0) {
-    settings::Fatal(PathTooLongText(joined));
+    settings::Fatal(PathTooLongText(category));
   }
   if (AlreadyPresent(util::UpperText(joined))) return;
   archive::OpenArchive(PackageName);
@@ -204,8 +204,8 @@ std::string ExtractFailedText(std::string_view package) {
   return "ERROR : " + std::string(package) + " could not be extracted !!";
 }
 
-std::string PathTooLongText(std::string_view path) {
-  return "ERROR : " + std::string(path) + " path is too long !!";
+std::string PathTooLongText(std::string_view category) {
+  return "ERROR : " + std::string(category) + " path is too long !!";
 }
 
 void UpdateRun() {

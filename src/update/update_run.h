@@ -51,6 +51,8 @@ inline constexpr std::string_view kNoProgramText =
     "THERE MUST BE A COPY OF ZAMP9502.EXE !!  PLEASE READ \"HOWTO.USE\" !!";
 std::string PackageNotFoundText(std::string_view package);
 std::string ExtractFailedText(std::string_view package);
-std::string PathTooLongText(std::string_view path);
+// Names the category only: the joined path is past 79 characters, and a
+// text wider than the screen would leave its box.
+std::string PathTooLongText(std::string_view category);
 
 }  // namespace zamp::update

@@ -145,5 +145,22 @@ TEST_F(UpdateRules, CollectionInADirectoryNamedWithADot) {
   EXPECT_TRUE(fs::is_empty(zamp_dir()));
 }
 
+TEST_F(UpdateRules, AJoinPastSeventyNineCharactersStopsWithAMessageThatFitsTheScreen) {
+  // C:\ + 70 letters + \ is 74 characters: the collection itself fits, but
+  // no category archive inside it does.
+  const std::string name(70, 'D');
+  fs::create_directories(root_ + "/" + name);
+  MakePackage({{"CRC.ZMP", "one too far", 7}});
+  RunOptions o;
+  o.env = {"ZAMP=C:\\" + name + "\\"};
+  const ProcessResult r = Run(o);
+  EXPECT_EQ(r.code, 1) << r.err;
+  // The message names the category, not the cut path, so it stays inside
+  // its box on the 80-column screen.
+  EXPECT_NE(screens_.find("\u2502 ERROR : CRC.ZMP path is too long !! \u2502"), std::string::npos)
+      << screens_.substr(0, 4000);
+  EXPECT_TRUE(fs::is_empty(root_ + "/" + name));
+}
+
 }  // namespace
 }  // namespace zamp::update::testing
