@@ -174,24 +174,15 @@ Status AddOneFile(Rewrite& rw, const std::string& path) {
   return s;
 }
 
-// Copies one member of the old archive unchanged to the new one.
-Status CopyMember(Rewrite& rw, const MemberEntry& entry) {
-  MemberHeader h;
-  const HeaderAt at = ReadHeaderAt(rw.old_file, entry.data_pos - (L::kBaseSize + entry.header.name.size()), h);
-  if (at.result != HeaderRead::kHeader) return at.status != kOk ? at.status : kBadFormat;
-  if (const Status s = WriteHeader(rw.new_file, h); s != kOk) return s;
-  return CopyBytes(rw.old_file, rw.new_file, h.PackedSize(), rw.memory.input);
-}
-
 // The old archive's members in file order.
-Status ListMembers(Rewrite& rw, MemberList& list) {
+Status ListMembers(HeaderReader& reader, MemberList& list) {
   std::uint64_t pos = Module().first_header;
   for (;;) {
     MemberHeader h;
-    const HeaderAt at = ReadHeaderAt(rw.old_file, pos, h);
+    const HeaderAt at = reader.Read(pos, h);
     if (at.result == HeaderRead::kEnd) return kOk;
     if (at.result == HeaderRead::kFailed) return kBadFormat;
-    MemberEntry* entry = NewMemberEntry();
+    MemberEntry* entry = NewMemberEntry(reader);
     if (!entry) return kOutOfMemory;
     entry->header = h;
     entry->data_pos = at.data_pos;
@@ -200,23 +191,49 @@ Status ListMembers(Rewrite& rw, MemberList& list) {
   }
 }
 
-Status Merge(Rewrite& rw, FileItem* files, const MemberList& members) {
+// The bytes of old members that go over unchanged, header and data as they
+// stand: the members follow each other without a gap, so every stretch of
+// them between two added files is one range, copied in large blocks.
+class UnchangedRun {
+ public:
+  UnchangedRun(Rewrite& rw, const WorkBuffer& buffer) : rw_(rw), buffer_(buffer) {}
+  void Take(const MemberEntry& member) {
+    const std::uint64_t from = member.data_pos - member.header.DiskSize();
+    if (to_ == from_) from_ = from;
+    to_ = std::uint64_t{member.data_pos} + member.header.PackedSize();
+  }
+  Status Copy() {
+    const Status s = CopyRange(rw_.old_file, from_, to_, rw_.new_file, buffer_);
+    from_ = to_ = 0;
+    return s;
+  }
+
+ private:
+  Rewrite& rw_;
+  const WorkBuffer& buffer_;
+  std::uint64_t from_ = 0;
+  std::uint64_t to_ = 0;
+};
+
+Status Merge(Rewrite& rw, const WorkBuffer& buffer, FileItem* files, const MemberList& members) {
+  UnchangedRun run(rw, buffer);
   const MemberEntry* member = members.first;
   for (const FileItem* file = files; file || member;) {
     platform::SplitParts parts;
     if (!member || (file && Compare(KeyOf(*file), KeyOf(member->header, parts)) <= 0)) {
       const std::string path = PathOf(*file);
       if (!IsRewriteTempFile(rw, path)) {
+        if (const Status s = run.Copy(); s != kOk) return s;
         if (const Status s = AddOneFile(rw, path); s != kOk) return s;
         if (member && member->header.name.view() == path) member = member->next;  // replaced
       }
       file = file->next;
     } else {
-      if (const Status s = CopyMember(rw, *member); s != kOk) return s;
+      run.Take(*member);
       member = member->next;
     }
   }
-  return kOk;
+  return run.Copy();
 }
 
 }  // namespace
@@ -228,8 +245,12 @@ void AddFiles(const MaskList& masks) {
   FileItem* files = nullptr;
   MemberList members;
   Status s = ListFiles(rw, masks, files);
-  if (s == kOk && !rw.fresh) s = ListMembers(rw, members);
-  if (s == kOk) s = Merge(rw, files, members);
+  {
+    WorkBuffer buffer(rw.memory.input, kBlockSize);
+    HeaderReader reader(rw.old_file, buffer);
+    if (s == kOk && !rw.fresh) s = ListMembers(reader, members);
+    if (s == kOk) s = Merge(rw, buffer, files, members);
+  }
   FreeItems(files);
   ClearList(members);
   if (s != kOk) {

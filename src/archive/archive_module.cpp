@@ -66,60 +66,6 @@ Status WriteHeader(FileHandle file, const MemberHeader& header) {
   return WriteAll(file, disk, header.DiskSize());
 }
 
-HeaderAt ReadHeaderAt(FileHandle file, std::uint64_t pos, MemberHeader& header) {
-  HeaderAt at;
-  header = MemberHeader{};
-  // A position past 4 GB (sizes from a damaged header) lies past any file's end.
-  if (pos > 0xFFFFFFFFu) {
-    at.result = HeaderRead::kEnd;
-    return at;
-  }
-  at.header_pos = static_cast<std::uint32_t>(pos);
-  std::uint32_t where = 0;
-  at.status = platform::SeekFile(file, static_cast<std::int64_t>(pos), platform::SeekOrigin::kStart, where);
-  if (at.status != kOk) return at;
-
-  std::array<std::uint8_t, L::kReadSize> fixed{};
-  std::uint32_t got = 0;
-  at.status = platform::ReadFile(file, fixed.data(), L::kReadSize, got);
-  if (at.status != kOk) return at;
-  // Nothing left (no EndMarker before the file's end) or the EndMarker.
-  if (got == 0 || fixed[L::kHeaderSize] == kEndMarker) {
-    at.result = HeaderRead::kEnd;
-    return at;
-  }
-  // A header cut off by the end of the file is damaged, not the end: the
-  // 8-bit checksum alone would let one in 256 of them pass. (Only the
-  // EndMarker with its trailer is shorter than a header's fixed part.)
-  std::copy(fixed.begin(), fixed.begin() + L::kFixedSize, header.fixed.begin());
-  const std::size_t n = fixed[L::kNameLength];
-  if (got < L::kReadSize || fixed[L::kMethod] != '-' || fixed[L::kMethodEnd] != '-' || n > L::kNameCapacity) {
-    // A name longer than the record's slot is no header this format can hold.
-    at.status = kBadFormat;
-    return at;
-  }
-  std::array<std::uint8_t, L::kNameCapacity + 2> rest{};
-  at.status = platform::ReadFile(file, rest.data(), static_cast<std::uint32_t>(n + 2), got);
-  if (at.status != kOk) return at;
-  if (got < n + 2) {
-    at.status = kBadFormat;
-    return at;
-  }
-  std::array<std::uint8_t, MemberNameText::kRawSize> name_raw{};
-  name_raw[0] = static_cast<std::uint8_t>(n);
-  std::copy(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n), name_raw.begin() + 1);
-  header.name = MemberNameText::FromRaw(name_raw.data());
-  header.data_crc = Get16(rest.data() + n);
-  at.data_pos = static_cast<std::uint32_t>(pos + L::kReadSize + n + 2);
-  at.next = pos + L::kReadSize + n + 2 + header.PackedSize();
-  if (header.ComputeSum() != header.HeaderSum()) {
-    at.status = kBadFormat;
-    return at;
-  }
-  at.result = HeaderRead::kHeader;
-  return at;
-}
-
 Status FindFirstHeader(FileHandle file, std::uint32_t& offset) {
   std::uint32_t where = 0;
   Status s = platform::SeekFile(file, 0, platform::SeekOrigin::kStart, where);
@@ -248,10 +194,13 @@ void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {
   std::uint32_t size = 0;
   if (platform::FileSize(m.file, size) != kOk || size == 0) return;
   // The EndMarker's position.
+  std::array<std::uint8_t, kBlockSize> small{};
+  WorkBuffer buffer(small.data(), small.size());
+  HeaderReader reader(m.file, buffer);
   std::uint64_t pos = m.first_header;
   for (;;) {
     MemberHeader header;
-    const HeaderAt at = ReadHeaderAt(m.file, pos, header);
+    const HeaderAt at = reader.Read(pos, header);
     if (at.result == HeaderRead::kFailed) {
       ArchiveStatus = at.status;
       return;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "archive/archive.h"
+#include "archive/header_reader.h"
 #include "archive/lzhuf.h"
 #include "platform/dos_files.h"
 
@@ -24,24 +25,6 @@ struct ArchiveModule {
 };
 
 ArchiveModule& Module();
-
-// What reading one header gave.
-enum class HeaderRead : std::uint8_t {
-  kHeader,  // a header; `data_pos` and the scan position are set
-  kEnd,     // the EndMarker, or the end of the file: no more members
-  kFailed,  // damaged or unreadable; the status says why
-};
-
-struct HeaderAt {
-  HeaderRead result = HeaderRead::kFailed;
-  Status status = kOk;
-  std::uint32_t header_pos = 0;
-  std::uint32_t data_pos = 0;
-  std::uint64_t next = 0;  // the following header's position
-};
-
-// Reads the member header at `pos` of `file` into `header` (a fresh record).
-HeaderAt ReadHeaderAt(platform::FileHandle file, std::uint64_t pos, MemberHeader& header);
 
 // The first-header search over the first 2048 bytes of `file`: the offset, or
 // status 9965.

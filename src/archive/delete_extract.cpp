@@ -1,4 +1,6 @@
 // DeleteMembers through the rewrite, and ExtractMember into the memory sink.
+#include <array>
+
 #include "archive/rewrite.h"
 
 namespace zamp::archive {
@@ -7,23 +9,28 @@ namespace {
 
 constexpr Status kFileNotOpen = 103;
 
-// Walks the old file's members, copying all but the listed ones.
+// Walks the old file's members, copying all but the listed ones: each run
+// of members between two doomed ones goes over in large blocks, headers and
+// data as they stand.
 Status CopyAllBut(Rewrite& rw, const MemberList& doomed) {
+  WorkBuffer buffer(rw.memory.input, kBlockSize);
+  HeaderReader reader(rw.old_file, buffer);
   const MemberEntry* next_doomed = doomed.first;
   std::uint64_t pos = Module().first_header;
+  std::uint64_t run_from = pos;  // the first byte not yet copied or skipped
   for (;;) {
     MemberHeader h;
-    const HeaderAt at = ReadHeaderAt(rw.old_file, pos, h);
-    if (at.result == HeaderRead::kEnd) return kOk;
+    const HeaderAt at = reader.Read(pos, h);
+    if (at.result == HeaderRead::kEnd) break;
     if (at.result == HeaderRead::kFailed) return at.status;
     pos = at.next;
     if (next_doomed && h.name.view() == next_doomed->header.name.view()) {
       next_doomed = next_doomed->next;
-      continue;
+      if (const Status s = CopyRange(rw.old_file, run_from, at.header_pos, rw.new_file, buffer); s != kOk) return s;
+      run_from = at.next;
     }
-    if (const Status s = WriteHeader(rw.new_file, h); s != kOk) return s;
-    if (const Status s = CopyBytes(rw.old_file, rw.new_file, h.PackedSize(), rw.memory.input); s != kOk) return s;
   }
+  return CopyRange(rw.old_file, run_from, pos, rw.new_file, buffer);
 }
 
 class SinkAdapter : public BlockSink {
@@ -50,10 +57,13 @@ void DeleteMembers(const MaskList& masks) {
   if (m.new_archive) return;  // nothing written yet, nothing to delete
   // The matching members, in file order, before anything is touched.
   MemberList doomed;
+  std::array<std::uint8_t, kBlockSize> small{};
+  WorkBuffer buffer(small.data(), small.size());
+  HeaderReader reader(m.file, buffer);
   std::uint64_t pos = m.first_header;
   for (;;) {
     MemberHeader h;
-    const HeaderAt at = ReadHeaderAt(m.file, pos, h);
+    const HeaderAt at = reader.Read(pos, h);
     if (at.result == HeaderRead::kEnd) break;
     if (at.result == HeaderRead::kFailed) {
       ArchiveStatus = at.status;
@@ -62,7 +72,7 @@ void DeleteMembers(const MaskList& masks) {
     }
     pos = at.next;
     if (!MatchesMasks(h.name.view(), masks)) continue;
-    MemberEntry* entry = NewMemberEntry();
+    MemberEntry* entry = NewMemberEntry(reader);
     if (!entry) {
       ArchiveStatus = kOutOfMemory;
       ClearList(doomed);
@@ -72,6 +82,8 @@ void DeleteMembers(const MaskList& masks) {
     entry->data_pos = at.data_pos;
     InsertListEntry(doomed, entry);
   }
+  // The walk's block goes back before the rewrite asks for its memory.
+  buffer.Shrink();
   Rewrite rw;
   if (BeginRewrite(rw)) {
     const Status s = CopyAllBut(rw, doomed);

@@ -1,5 +1,6 @@
 #include "archive/member_list.h"
 
+#include <array>
 #include <new>
 
 #include "archive/archive_module.h"
@@ -92,16 +93,19 @@ void ReadDirectory(std::string_view archive_name, MemberList& list) {
   OpenArchive(archive_name);
   if (ArchiveStatus != kOk) return;
   ArchiveModule& m = Module();
+  std::array<std::uint8_t, kBlockSize> small{};
+  WorkBuffer buffer(small.data(), small.size());
+  HeaderReader reader(m.file, buffer);
   std::uint64_t pos = m.first_header;
   for (;;) {
     MemberHeader header;
-    const HeaderAt at = ReadHeaderAt(m.file, pos, header);
+    const HeaderAt at = reader.Read(pos, header);
     if (at.result != HeaderRead::kHeader) {
       ArchiveStatus = at.status;
       break;
     }
     // The 16-bit count holds 65,535 entries; one more would wrap it to 0.
-    MemberEntry* entry = list.count < 0xFFFF ? NewMemberEntry() : nullptr;
+    MemberEntry* entry = list.count < 0xFFFF ? NewMemberEntry(reader) : nullptr;
     if (!entry) {
       ArchiveStatus = kOutOfMemory;
       break;

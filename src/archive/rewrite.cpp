@@ -1,5 +1,7 @@
 #include "archive/rewrite.h"
 
+#include <algorithm>
+
 #include "platform/dos_path.h"
 
 namespace zamp::archive {
@@ -97,9 +99,11 @@ void FinishRewrite(Rewrite& rw) {
     carried = m.new_trailer;
     carried.SetBanner(BannerText(kArchiveBanner));
   }
-  std::uint8_t marker = kEndMarker;
-  Status s = WriteAll(rw.new_file, &marker, 1);
-  if (s == kOk && has_trailer) s = WriteAll(rw.new_file, carried.raw.data(), carried.raw.size());
+  // The EndMarker and the trailer in one write.
+  std::array<std::uint8_t, 1 + trailer_layout::kSize> end{};
+  end[0] = kEndMarker;
+  std::copy(carried.raw.begin(), carried.raw.end(), end.begin() + 1);
+  Status s = WriteAll(rw.new_file, end.data(), has_trailer ? end.size() : 1);
   if (s == kOk) s = platform::TruncateFile(rw.new_file);
   if (s == kOk) s = platform::FlushFile(rw.new_file);
   if (s != kOk) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/byte_blocks.h"
+#include "archive/header_reader.h"
 #include "archive/lzhuf.h"
 #include "archive/sample_data.h"
 #include "platform/dos_files.h"
@@ -469,6 +471,67 @@ TEST_F(MemberOps, FailedAddsLeaveTheArchiveAsItWas) {
   CloseArchive();
   EXPECT_EQ(drive_.Read("U.ZMP"), damaged);
   ExpectNoTempFiles("U");
+}
+
+// Unchanged members go over in runs copied in large blocks, across member
+// boundaries and block boundaries alike; when the budget has no room for a
+// large block, through a small one. Every way gives the same bytes, the
+// unchanged members' verbatim.
+TEST_F(MemberOps, UnchangedRunsCopyTheSameBytesThroughLargeOrSmallBlocks) {
+  const std::vector<Member> files = {
+      {"A.PAS", Text(testing::RandomBytes(120000, 1))}, {"B.PAS", Text(testing::SourceLikeText(3000, 2))},
+      {"C.PAS", Text(testing::RandomBytes(200000, 3))}, {"D.PAS", ""},
+      {"E.PAS", Text(testing::RandomBytes(90000, 5))},  {"F.PAS", Text(testing::SourceLikeText(50000, 6))},
+      {"G.PAS", Text(testing::RandomBytes(300000, 7))}, {"H.PAS", "h"},
+  };
+  ASSERT_EQ(Build("L.ZMP", files), kOk);
+  const std::string built = drive_.Read("L.ZMP");
+  const auto before = RawMembers(built);
+  ASSERT_EQ(before.size(), files.size());
+  const std::string d2 = Text(testing::SourceLikeText(4000, 9));
+  drive_.MakeFile("D2.PAS", d2);
+  drive_.MakeFile("F.PAS", "the new F");
+  // No budget; room for the large block or for the codec's memory but not
+  // both; never room for it.
+  const std::uint32_t budgets[] = {0, WorkBuffer::kLargeSize + 30000, WorkBuffer::kLargeSize - 1};
+  std::vector<std::string> results;
+  for (const std::uint32_t limit : budgets) {
+    SCOPED_TRACE(limit);
+    drive_.MakeFile("L.ZMP", built);
+    {
+      std::optional<platform::ScopedMemoryBudget> budget;
+      if (limit != 0) budget.emplace(limit);
+      for (const char* name : {"D2.PAS", "F.PAS"}) {
+        OpenArchive("L.ZMP");
+        AddFile(name);
+        EXPECT_EQ(ArchiveStatus, kOk) << name;
+        CloseArchive();
+      }
+      MaskList doomed;
+      ASSERT_TRUE(AddMask("C.PAS", doomed, true) && AddMask("G.PAS", doomed, true));
+      OpenArchive("L.ZMP");
+      DeleteMembers(doomed);
+      EXPECT_EQ(ArchiveStatus, kOk);
+      CloseArchive();
+      FreeMasks(doomed);
+    }
+    results.push_back(drive_.Read("L.ZMP"));
+    const auto after = RawMembers(results.back());
+    ASSERT_EQ(after.size(), 7u);
+    EXPECT_EQ(after[0], before[0]);  // A
+    EXPECT_EQ(after[1], before[1]);  // B
+    EXPECT_EQ(after[2], before[3]);  // D
+    EXPECT_EQ(after[4], before[4]);  // E
+    EXPECT_EQ(after[6], before[7]);  // H
+    Status status = kOk;
+    const auto contents = Contents("L.ZMP", &status);
+    EXPECT_EQ(status, kOk);
+    EXPECT_EQ(contents, (std::vector<Member>{files[0], files[1], files[3], {"D2.PAS", d2}, files[4],
+                                             {"F.PAS", "the new F"}, files[7]}));
+    ExpectNoTempFiles("L");
+  }
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_EQ(results[2], results[0]);
 }
 
 TEST_F(MemberOps, ExtractWithoutMemoryForItsBlocksGives8AndFreesWhatItTook) {

@@ -6,6 +6,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
+#include "archive/header_reader.h"
 #include "platform/memory.h"
 
 namespace zamp::archive {
@@ -106,6 +107,14 @@ TEST_F(ArchiveTest, ReadingFailuresLeaveWhatWasReadBefore) {
     ReadDirectory("OOM.ZMP", list);
     EXPECT_EQ(ArchiveStatus, kOutOfMemory);
     EXPECT_EQ(Order(list), (std::vector<std::string>{"A.PAS", "B.PAS"}));
+    FreeDirectory(list);
+  }
+  {
+    // The walk's large read block goes back when the entries need the room.
+    platform::ScopedMemoryBudget budget(WorkBuffer::kLargeSize);
+    ReadDirectory("OOM.ZMP", list);
+    EXPECT_EQ(ArchiveStatus, kOk);
+    EXPECT_EQ(Order(list), (std::vector<std::string>{"A.PAS", "B.PAS", "C.PAS"}));
     FreeDirectory(list);
   }
 }
