@@ -122,7 +122,13 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
   }
 
   std::uint32_t number = static_cast<std::uint32_t>(local.MemberCount()) + 1;
-  while (names.count(MemberFileName(static_cast<int>(number))) != 0) ++number;
+  // The text passes through a file of the member's name in the current
+  // directory: a file already there under that name (a snippet the browser
+  // extracted, say) is the user's, and is neither overwritten nor erased.
+  while (names.count(MemberFileName(static_cast<int>(number))) != 0 ||
+         util::AnyFileMatches(MemberFileName(static_cast<int>(number)))) {
+    ++number;
+  }
   local.SetMemberCount(static_cast<std::uint16_t>(local.MemberCount() + 1));
   const std::string name = MemberFileName(static_cast<int>(number));
 

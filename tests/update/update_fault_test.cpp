@@ -263,6 +263,12 @@ TEST_F(UpdateFaults, KilledOrHungUpAtAnyInstantThenRunAgain) {
     ExpectConsistent(r.code == 0, sig == SIGKILL);
     ASSERT_EQ(Run().code, 0);
     ExpectConsistent(true, sig == SIGKILL);
+    // A member file a killed run left beside the program stays there: the
+    // program leaves every file of a member's name alone. Cleared here, so
+    // that the next round sees whether its own run leaves one.
+    for (const std::string& name : Names(run_dir())) {
+      if (name.find(".PAS") != std::string::npos) fs::remove(run(name));
+    }
   }
   EXPECT_GT(cut_short, 0) << "no signal came while the run was merging";
 }
