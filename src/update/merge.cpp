@@ -114,6 +114,9 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
   } else if (archive::ArchiveStatus == archive::kFileNotFound) {
     local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::CreateArchive(path);
+    // A directory that takes no new file (read-only) says so here; the add
+    // would only find no archive open.
+    ReportStatus(archive::ArchiveStatus);
     // A run stopped between the add and the trailer write below still leaves
     // the category's title in the new archive.
     archive::SetNewArchiveTrailer(local);
