@@ -114,6 +114,9 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
   } else if (archive::ArchiveStatus == archive::kFileNotFound) {
     local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::CreateArchive(path);
+    // A directory that takes no new file (read-only) says so here; the add
+    // would only find no archive open.
+    ReportStatus(archive::ArchiveStatus);
     // A run stopped between the add and the trailer write below still leaves
     // the category's title in the new archive.
     archive::SetNewArchiveTrailer(local);
@@ -122,7 +125,13 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
   }
 
   std::uint32_t number = static_cast<std::uint32_t>(local.MemberCount()) + 1;
-  while (names.count(MemberFileName(static_cast<int>(number))) != 0) ++number;
+  // The text passes through a file of the member's name in the current
+  // directory: a file already there under that name (a snippet the browser
+  // extracted, say) is the user's, and is neither overwritten nor erased.
+  while (names.count(MemberFileName(static_cast<int>(number))) != 0 ||
+         util::AnyFileMatches(MemberFileName(static_cast<int>(number)))) {
+    ++number;
+  }
   local.SetMemberCount(static_cast<std::uint16_t>(local.MemberCount() + 1));
   const std::string name = MemberFileName(static_cast<int>(number));
 

@@ -31,7 +31,7 @@ bool AlreadyPresent(std::string_view path);
 // Adds `text` as a new member of the archive `path`, creating the archive,
 // titled from the category table, when it does not exist. The member gets
 // the next number after the trailer's count that no member of the archive
-// has yet; an archive whose trailer fails its check is counted member by
+// and no file of the current directory has yet; an archive whose trailer fails its check is counted member by
 // member. The text passes through a file of the member's name in the
 // current directory, erased afterwards whatever happened.
 void AddSnippet(std::string_view path, viewer::TextBuffer& text);

@@ -93,6 +93,14 @@ void ShowIntroduction() {
   }
 }
 
+// True when the path's last name (a name, not a mask) names no file and no
+// directory.
+bool NamesNothing(const std::string& path) {
+  const std::string name = util::NameExtPart(path);
+  if (name.empty() || name.find_first_of("?*") != std::string::npos) return false;
+  return !util::AnyFileMatches(path);
+}
+
 // The collection directory, guessed and confirmed by the user. True when
 // the user confirmed an existing directory.
 bool AskCollectionDir() {
@@ -105,7 +113,13 @@ bool AskCollectionDir() {
   // An answer that names an existing directory is that directory, also when
   // its last name holds a dot (snippets.v3), which the path rules would
   // otherwise read as a file name.
-  if (util::PathIsDirectory(CollectionDir)) CollectionDir = util::EnsureBackslash(CollectionDir);
+  if (util::PathIsDirectory(CollectionDir)) {
+    CollectionDir = util::EnsureBackslash(CollectionDir);
+  } else if (NamesNothing(CollectionDir)) {
+    // Nor is a last name that names nothing (snippets.v4 mistyped) taken
+    // for a file in its parent: that would fill the parent with archives.
+    return false;
+  }
   return PathKey == ui::kKeyEnter && util::IsDirectory(CollectionDir);
 }
 

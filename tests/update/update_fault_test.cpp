@@ -201,6 +201,35 @@ TEST_F(UpdateFaults, MemberFileThatCannotBeWrittenWholeIsNeverAdded) {
   ::umount(run_dir().c_str());
 }
 
+TEST_F(UpdateFaults, ReadOnlyCollectionStopsWithTheReason) {
+  if (!MountSmallDisk(zamp_dir(), "1m")) GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Case {
+    const char* what;
+    std::vector<Snippet> collection, package;
+  } cases[] = {{"an archive to be made in an empty collection", {}, {{"MATH.ZMP", "new", 0x21}}},
+               {"an archive to be made", {{"CRC.ZMP", "kept", 0x11}}, {{"MATH.ZMP", "new", 0x21}}},
+               {"an archive that is there", {{"CRC.ZMP", "kept", 0x11}}, {{"CRC.ZMP", "new", 0x12}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::mount("tmpfs", zamp_dir().c_str(), "tmpfs", MS_REMOUNT, "size=1m"), 0);
+    for (const std::string& name : Names(zamp_dir())) fs::remove(zamp(name));
+    MakeCollection(c.collection);
+    std::map<std::string, std::string> before;
+    for (const std::string& name : Names(zamp_dir())) before[name] = ReadHost(zamp(name));
+    ASSERT_EQ(::mount("tmpfs", zamp_dir().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m"), 0);
+    MakePackage(c.package);
+    const ProcessResult r = Run();
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(screens_.find("ERROR : ZAMP file. File access denied"), std::string::npos)
+        << screens_.substr(0, 3000);
+    std::map<std::string, std::string> after;
+    for (const std::string& name : Names(zamp_dir())) after[name] = ReadHost(zamp(name));
+    EXPECT_EQ(after, before);
+    for (const std::string& name : Names(run_dir())) EXPECT_EQ(name.find(".PAS"), std::string::npos) << name;
+  }
+  ::umount(zamp_dir().c_str());
+}
+
 TEST_F(UpdateFaults, KilledBetweenMembersThenRunAgain) {
   MakeFixture();
   for (const char* after : {"1", "3", "6"}) {
@@ -263,6 +292,12 @@ TEST_F(UpdateFaults, KilledOrHungUpAtAnyInstantThenRunAgain) {
     ExpectConsistent(r.code == 0, sig == SIGKILL);
     ASSERT_EQ(Run().code, 0);
     ExpectConsistent(true, sig == SIGKILL);
+    // A member file a killed run left beside the program stays there: the
+    // program leaves every file of a member's name alone. Cleared here, so
+    // that the next round sees whether its own run leaves one.
+    for (const std::string& name : Names(run_dir())) {
+      if (name.find(".PAS") != std::string::npos) fs::remove(run(name));
+    }
   }
   EXPECT_GT(cut_short, 0) << "no signal came while the run was merging";
 }

@@ -164,3 +164,29 @@ TEST_F(UpdateRules, AJoinPastSeventyNineCharactersStopsWithAMessageThatFitsTheSc
 
 }  // namespace
 }  // namespace zamp::update::testing
+
+namespace zamp::update::testing {
+namespace {
+
+TEST_F(UpdateRules, FilesOfTheCurrentDirectoryNamedLikeAMemberAreLeftAlone) {
+  // Snippets the user extracted beside the program, named as members are.
+  WriteHost(run("0001.PAS"), "the user's own 0001\r\n");
+  WriteHost(run("0003.pas"), "the user's own 0003\r\n");
+  MakeCollection({{"CRC.ZMP", "one", 0x11}, {"CRC.ZMP", "two", 0x12}});
+  MakePackage({{"MATH.ZMP", "new archive", 0x21}, {"CRC.ZMP", "third", 0x22}});
+  ASSERT_EQ(Run().code, 0);
+  EXPECT_EQ(ReadHost(run("0001.PAS")), "the user's own 0001\r\n");
+  EXPECT_EQ(ReadHost(run("0003.pas")), "the user's own 0003\r\n");
+  EXPECT_EQ(Names(run_dir()), (std::set<std::string>{"0001.PAS", "0003.pas", "ZAMP9502.EXE"}));
+  const ArchiveView math = ReadArchive(zamp("MATH.ZMP"));
+  EXPECT_EQ(MemberNames(math), (std::vector<std::string>{"0002.PAS:33"}));
+  EXPECT_EQ(math.members[0].data, "new archive" + kEnd);
+  EXPECT_EQ(math.count, 1);
+  const ArchiveView crc = ReadArchive(zamp("CRC.ZMP"));
+  EXPECT_EQ(MemberNames(crc), (std::vector<std::string>{"0001.PAS:17", "0002.PAS:18", "0004.PAS:34"}));
+  EXPECT_EQ(crc.members[2].data, "third" + kEnd);
+  EXPECT_EQ(crc.count, 3);
+}
+
+}  // namespace
+}  // namespace zamp::update::testing
