@@ -8,6 +8,25 @@ namespace zamp::archive {
 
 namespace L = header_layout;
 
+namespace {
+
+// The sum of `n` bytes, in four independent sums: every archive walk checks
+// every header's sum, so this is the walk's innermost loop.
+unsigned SumOfBytes(const std::uint8_t* p, std::size_t n) {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    a += p[i];
+    b += p[i + 1];
+    c += p[i + 2];
+    d += p[i + 3];
+  }
+  for (; i < n; ++i) a += p[i];
+  return a + b + c + d;
+}
+
+}  // namespace
+
 std::uint8_t MemberHeader::ByteAt(std::size_t i) const {
   if (i < L::kFixedSize) return fixed[i];
   const std::size_t j = i - L::kFixedSize;
@@ -43,7 +62,12 @@ void MemberHeader::SetExtra(const ExtraText& v) { v.CopyRawTo(&fixed[L::kExtraTe
 
 std::uint8_t MemberHeader::ComputeSum() const {
   unsigned sum = (data_crc & 0xFFu) + (data_crc >> 8);
-  for (std::size_t i = 2; i < HeaderSize(); ++i) sum += ByteAt(i);
+  // ByteAt(2) .. ByteAt(HeaderSize - 1), taken as two plain runs: the fixed
+  // part, then the name slot from its length byte on (bytes past the slot
+  // count as 0; a HeaderSize byte never reaches them).
+  const std::size_t end = HeaderSize();
+  if (end > 2) sum += SumOfBytes(fixed.data() + 2, std::min(end, L::kFixedSize) - 2);
+  if (end > L::kFixedSize) sum += SumOfBytes(name.raw().data(), std::min(end - L::kFixedSize, MemberNameText::kRawSize));
   return static_cast<std::uint8_t>(sum);
 }
 
