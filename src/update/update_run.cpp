@@ -93,12 +93,12 @@ void ShowIntroduction() {
   }
 }
 
-// True when the path's last name (a name, not a mask) names no file and no
-// directory.
-bool NamesNothing(const std::string& path) {
+// True when the path ends in a name (not a mask, not a backslash) that is no
+// existing directory: a file, or nothing at all.
+bool EndsInNoDirectory(const std::string& path) {
   const std::string name = util::NameExtPart(path);
   if (name.empty() || name.find_first_of("?*") != std::string::npos) return false;
-  return !util::AnyFileMatches(path);
+  return !util::PathIsDirectory(path);
 }
 
 // The collection directory, guessed and confirmed by the user. True when
@@ -115,9 +115,10 @@ bool AskCollectionDir() {
   // otherwise read as a file name.
   if (util::PathIsDirectory(CollectionDir)) {
     CollectionDir = util::EnsureBackslash(CollectionDir);
-  } else if (NamesNothing(CollectionDir)) {
-    // Nor is a last name that names nothing (snippets.v4 mistyped) taken
-    // for a file in its parent: that would fill the parent with archives.
+  } else if (EndsInNoDirectory(CollectionDir)) {
+    // Nor does an answer that names a file (notes.txt) or nothing
+    // (snippets.v4 mistyped) stand for the directory it lies in: that would
+    // fill the parent with archives.
     return false;
   }
   return PathKey == ui::kKeyEnter && util::IsDirectory(CollectionDir);

@@ -190,3 +190,48 @@ TEST_F(UpdateRules, FilesOfTheCurrentDirectoryNamedLikeAMemberAreLeftAlone) {
 
 }  // namespace
 }  // namespace zamp::update::testing
+
+namespace zamp::update::testing {
+namespace {
+
+// Row `row` (from 1) of a screen dump: its text and its attributes, one
+// byte per column.
+struct DumpRow {
+  std::string text;
+  std::vector<int> attrs;
+};
+DumpRow RowOf(const std::string& dump, int row) {
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  DumpRow r;
+  if (lines.size() < 53) return r;
+  r.text = lines[static_cast<std::size_t>(row)];
+  std::map<char, int> legend;
+  std::istringstream codes(lines[52]);
+  for (std::string code; codes >> code;) legend[code[0]] = std::stoi(code.substr(2), nullptr, 16);
+  for (const char c : lines[static_cast<std::size_t>(26 + row)]) r.attrs.push_back(legend[c]);
+  return r;
+}
+
+TEST_F(UpdateRules, ProgressLineMarksWithTildeAndEndsWhereTheTimeBegins) {
+  // 40 characters, the most a subject holds.
+  MakePackage({{"DATETIME.ZMP", "x", 1, "a ~marked~ word, then a subject cut shor"}});
+  ASSERT_EQ(Run().code, 0);
+  const DumpRow r = RowOf(Screen("member 1"), 16);
+  // Columns 7 to 58 show the line without its "~", then the time covers
+  // the rest ("hor").
+  EXPECT_NE(r.text.find("1   DATETIME.ZMP a marked word, then a subject cut sTime : 00:0"), std::string::npos)
+      << r.text;
+  ASSERT_EQ(r.attrs.size(), 80u);
+  // Colour 3 of the light grey set (70) is the line's colour, colour 1 (78)
+  // its marked part: "a" at column 24, "marked" at 26 to 31, " word" after.
+  const auto at = [&](int col) { return r.attrs[static_cast<std::size_t>(col - 1)]; };
+  EXPECT_EQ(at(24), 0x70);
+  for (int col = 26; col <= 31; ++col) EXPECT_EQ(at(col), 0x78) << col;
+  EXPECT_EQ(at(32), 0x70);
+  EXPECT_EQ(at(59), 0x70);  // the time
+}
+
+}  // namespace
+}  // namespace zamp::update::testing

@@ -165,7 +165,8 @@ TEST_F(UpdateRunEnds, LeavingThePathQuestionChangesNothing) {
       {"Esc at the question", "esc,esc", true},
       {"a path that is no directory", "ctrl-y,t=C:\\NOWHERE\\ZAMP,enter,esc", true},
       {"a file for a path", "ctrl-y,t=C:\\ZAMP\\CRC.ZMP\\,enter,esc", true},
-      // A last name with a dot that names nothing: not a file in C:\ZAMP.
+      // A last name that is no directory does not stand for C:\ZAMP.
+      {"a file for a path, without the last backslash", "ctrl-y,t=/zamp/crc.zmp,enter,esc", true},
       {"a dotted directory that does not exist", "ctrl-y,t=/zamp/snippets.v4,enter,esc", true},
       {"Esc, without NEWFOR.311", "esc", false},
   };
