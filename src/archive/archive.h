@@ -26,6 +26,9 @@
 //   rewritten (5): the clean-up of leftovers would erase it.
 // - ReadDirectory lists at most 65,535 members, the most a 16-bit count
 //   holds; past that it stops with 8.
+// - Header walks and the copies of unchanged members go through one block of
+//   256 KB when the memory budget has room for it beside what the operation
+//   needs, else through 4 KB blocks: never a failure for the lack of it.
 // - AddFiles never adds the archive it rewrites (nor its temporary files),
 //   by whatever name or link a mask reaches it: for the masks it is not
 //   there, as it was not on DOS while renamed out of the way.
