@@ -27,6 +27,7 @@ Status CopyAllBut(Rewrite& rw, const MemberList& doomed) {
     if (next_doomed && h.name.view() == next_doomed->header.name.view()) {
       next_doomed = next_doomed->next;
       if (const Status s = CopyRange(rw.old_file, run_from, at.header_pos, rw.new_file, buffer); s != kOk) return s;
+      reader.Forget();  // the copy went through the reader's buffer
       run_from = at.next;
     }
   }

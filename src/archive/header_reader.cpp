@@ -35,7 +35,7 @@ void WorkBuffer::Shrink() {
 bool HeaderReader::GiveBackLargeBlock() {
   if (!buffer_.IsLarge()) return false;
   buffer_.Shrink();
-  valid_ = false;
+  Forget();
   return true;
 }
 
@@ -49,7 +49,7 @@ Status HeaderReader::Fetch(std::uint32_t pos, std::size_t want, const std::uint8
       return kOk;
     }
   }
-  valid_ = false;
+  Forget();
   std::uint32_t where = 0;
   Status s = platform::SeekFile(file_, pos, platform::SeekOrigin::kStart, where);
   if (s != kOk) return s;

@@ -53,14 +53,17 @@ struct HeaderAt {
 
 // Reads member headers of one file at any positions through a work buffer:
 // a header inside the bytes read last costs no call to the file system. The
-// file must not change while the reader is used; the file position is left
-// anywhere.
+// file must not change while the reader is used, nor the buffer's bytes
+// (see Forget); the file position is left anywhere.
 class HeaderReader {
  public:
   HeaderReader(platform::FileHandle file, WorkBuffer& buffer) : file_(file), buffer_(buffer) {}
 
   // The member header at `pos` into `header` (a fresh record).
   HeaderAt Read(std::uint64_t pos, MemberHeader& header);
+  // Drops the bytes read so far: to be called whenever anything else (a
+  // block copy) has used the work buffer in between.
+  void Forget() { valid_ = false; }
   // Gives the work buffer's large block back (see WorkBuffer::Shrink), for
   // a caller whose own allocation the budget refused; false when there is
   // none to give back.

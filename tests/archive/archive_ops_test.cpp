@@ -508,7 +508,7 @@ TEST_F(MemberOps, UnchangedRunsCopyTheSameBytesThroughLargeOrSmallBlocks) {
         CloseArchive();
       }
       MaskList doomed;
-      ASSERT_TRUE(AddMask("C.PAS", doomed, true) && AddMask("G.PAS", doomed, true));
+      for (const char* name : {"B.PAS", "D.PAS", "G.PAS"}) ASSERT_TRUE(AddMask(name, doomed, true));
       OpenArchive("L.ZMP");
       DeleteMembers(doomed);
       EXPECT_EQ(ArchiveStatus, kOk);
@@ -517,17 +517,16 @@ TEST_F(MemberOps, UnchangedRunsCopyTheSameBytesThroughLargeOrSmallBlocks) {
     }
     results.push_back(drive_.Read("L.ZMP"));
     const auto after = RawMembers(results.back());
-    ASSERT_EQ(after.size(), 7u);
+    ASSERT_EQ(after.size(), 6u);
     EXPECT_EQ(after[0], before[0]);  // A
-    EXPECT_EQ(after[1], before[1]);  // B
-    EXPECT_EQ(after[2], before[3]);  // D
-    EXPECT_EQ(after[4], before[4]);  // E
-    EXPECT_EQ(after[6], before[7]);  // H
+    EXPECT_EQ(after[1], before[2]);  // C
+    EXPECT_EQ(after[3], before[4]);  // E
+    EXPECT_EQ(after[5], before[7]);  // H
     Status status = kOk;
     const auto contents = Contents("L.ZMP", &status);
     EXPECT_EQ(status, kOk);
-    EXPECT_EQ(contents, (std::vector<Member>{files[0], files[1], files[3], {"D2.PAS", d2}, files[4],
-                                             {"F.PAS", "the new F"}, files[7]}));
+    EXPECT_EQ(contents,
+              (std::vector<Member>{files[0], files[2], {"D2.PAS", d2}, files[4], {"F.PAS", "the new F"}, files[7]}));
     ExpectNoTempFiles("L");
   }
   EXPECT_EQ(results[1], results[0]);
