@@ -10,48 +10,11 @@
 set -euo pipefail
 
 probe=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed"
-  exit 77
-fi
+session=fatal
+wait_limit=5
+source "$(dirname "$0")/../../tmux_session.sh"
 
-socket="zamp-fatal-$$-$RANDOM"
-work=$(mktemp -d)
 mkdir -p "$work/start/sub"
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # kill-server leaves the socket behind
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'CONF'
-set -s escape-time 0
-set -g status off
-set -g default-terminal xterm-256color
-CONF
-
-t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-pane() { t capture-pane -p -t fatal "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- pane:"
-  pane || true
-  exit 1
-}
-
-# wait_for TEXT [SECONDS]: polls the pane until it shows TEXT.
-wait_for() {
-  local text=$1 limit=${2:-5} i
-  for ((i = 0; i < limit * 20; i++)); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no \"$text\" on the screen within ${limit}s"
-}
-
 t new-session -d -s fatal -x 80 -y 25 \
   "cd '$work/start'; stty -g >'$work/before'; '$probe' '$work/record' sub; echo \"exit=\$?\" >'$work/rc';
    stty -g >'$work/after'; echo 'probe ended'; sleep 60"

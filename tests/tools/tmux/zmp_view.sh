@@ -11,26 +11,9 @@
 set -euo pipefail
 
 zmp=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed"
-  exit 77
-fi
-
-socket="zamp-zmp-view-$$-$RANDOM"
-work=$(mktemp -d)
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # kill-server leaves the socket behind
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'CONF'
-set -s escape-time 0
-set -g status off
-set -g default-terminal xterm-256color
-CONF
+session=view
+wait_limit=10
+source "$(dirname "$0")/../../tmux_session.sh"
 
 # 65,536 lines of 80 bytes with CR LF (5 MB); line 65,000 holds the word.
 awk 'BEGIN {
@@ -40,26 +23,6 @@ awk 'BEGIN {
   }
 }' >"$work/big.txt"
 [[ $(stat -c %s "$work/big.txt") -eq 5242880 ]] || { echo "FAIL: the text is not 5 MB"; exit 1; }
-
-t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-pane() { t capture-pane -p -t view "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- pane:"
-  pane || true
-  exit 1
-}
-
-# wait_for TEXT [SECONDS]: polls the pane until it shows TEXT.
-wait_for() {
-  local text=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no \"$text\" on the screen within ${limit}s"
-}
 
 t new-session -d -s view -x 80 -y 25 \
   "cd '$work'; stty -g >'$work/before'; '$zmp' v big.txt; echo \"zmp ended \$?\";

@@ -10,40 +10,9 @@ set -euo pipefail
 exe=$(realpath "$1")
 zmp=$(realpath "$2")
 demo=$(realpath "$3")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed"
-  exit 77
-fi
-
-work=$(mktemp -d)
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-cleanup() {
-  tmux -S "$work/tmux.socket" kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'CONF'
-set -s escape-time 0
-set -g status off
-set -g default-terminal xterm-256color
-CONF
-t() { tmux -u -S "$work/tmux.socket" -f "$work/tmux.conf" "$@"; }
-pane() { t capture-pane -p -t update "$@"; }
-fail() {
-  echo "FAIL: $*"
-  echo "---- pane:"
-  pane || true
-  exit 1
-}
-wait_for() {
-  local text=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no \"$text\" on the screen within ${limit}s"
-}
+session=update
+wait_limit=10
+source "$(dirname "$0")/../../tmux_session.sh"
 
 # The demo as scripts/demo.sh lays it out.
 mkdir -p "$work/RUN"

@@ -11,26 +11,9 @@
 set -euo pipefail
 
 diag=$(realpath "$1")
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed"
-  exit 77
-fi
-
-socket="zamp-viewer-$$-$RANDOM"
-work=$(mktemp -d)
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"  # kill-server leaves the socket behind
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'CONF'
-set -s escape-time 0
-set -g status off
-set -g default-terminal xterm-256color
-CONF
+session=viewer
+wait_limit=5
+source "$(dirname "$0")/../../tmux_session.sh"
 
 # 100 lines with CR LF; line 50 holds the word to find, line 2 a tab.
 for ((n = 1; n <= 100; n++)); do
@@ -40,26 +23,6 @@ for ((n = 1; n <= 100; n++)); do
     *) printf 'text line %d of the viewer test\r\n' "$n" ;;
   esac
 done >"$work/sample.txt"
-
-t() { tmux -u -L "$socket" -f "$work/tmux.conf" "$@"; }
-pane() { t capture-pane -p -t viewer "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- pane:"
-  pane || true
-  exit 1
-}
-
-# wait_for TEXT [SECONDS]: polls the pane until it shows TEXT.
-wait_for() {
-  local text=$1 limit=${2:-5} i
-  for ((i = 0; i < limit * 20; i++)); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no \"$text\" on the screen within ${limit}s"
-}
 
 # wait_gone TEXT: polls until the pane no longer shows TEXT.
 wait_gone() {
