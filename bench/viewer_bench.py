@@ -15,55 +15,28 @@
 
 usage: viewer_bench.py PATH_TO_VIEWER_DIAG [SEARCH_MB]
 """
-import fcntl
 import os
-import pty
 import random
 import select
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
 import time
 
 import pyte
 
-COLUMNS, ROWS = 80, 25
+from pty_session import COLUMNS, ROWS, spawn
+import pty_session
 MISSING_WORD = "zebracorn"
 SEARCH_RUNS = 3
 GREP_RUNS = 5
 STEPS = 5
 
 
-def spawn(argv):
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        os.environ.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8", LESS="",
-                          LESSHISTFILE="-")
-        os.execv(argv[0], argv)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-    return pid, fd
-
-
 def read_quiet(fd, quiet=0.4, limit=10.0):
-    """Everything the program writes until it has been quiet for `quiet` s."""
-    data = b""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        ready, _, _ = select.select([fd], [], [], quiet)
-        if not ready:
-            break
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
+    """The viewer bench waits a little longer for the end of a step."""
+    return pty_session.read_quiet(fd, quiet, limit)
 
 
 class Terminal:

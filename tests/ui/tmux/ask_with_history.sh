@@ -17,47 +17,9 @@ set -euo pipefail
 
 diag=$(realpath "$1")
 compare="$(dirname "$(realpath "$0")")/../../platform/tmux/pane_matches_screen.py"
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is not installed"
-  exit 77
-fi
-
-work=$(mktemp -d)
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-cleanup() {
-  tmux -S "$work/tmux.socket" kill-server >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'CONF'
-set -s escape-time 0
-set -g status off
-set -g default-terminal xterm-256color
-CONF
-
-# The server's socket lies in the work folder, which goes when the test ends.
-t() { tmux -u -S "$work/tmux.socket" -f "$work/tmux.conf" "$@"; }
-
-# The pane's text (-e: with its colours).
-pane() { t capture-pane -p -t widgets "$@"; }
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- pane:"
-  pane || true
-  exit 1
-}
-
-# wait_for TEXT [SECONDS]: polls the pane until it shows TEXT.
-wait_for() {
-  local text=$1 limit=${2:-5} i
-  for ((i = 0; i < limit * 20; i++)); do
-    if pane | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-  done
-  fail "no \"$text\" on the screen within ${limit}s"
-}
+session=widgets
+wait_limit=5
+source "$(dirname "$0")/../../tmux_session.sh"
 
 # input_read: waits until the program has read all input sent to the pane
 # (nothing left in the terminal's input queue), then a moment for acting on it.
