@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 #include "util/dir_tree.h"
 #include "util/locate.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 #include "viewer/paged_text_file.h"
 
 namespace {

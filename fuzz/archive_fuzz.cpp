@@ -10,7 +10,7 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include "archive/archive.h"
 #include "archive/lzhuf.h"
-#include "platform/dos_files.h"
-#include "platform/memory.h"
+#include "platform/files/dos_files.h"
+#include "platform/run_time/memory.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 
 #include "fuzz_support.h"
 #include "plain_lines.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/window_stack.h"
 #include "util/case_tables.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 
 namespace zamp::fuzzing {
 

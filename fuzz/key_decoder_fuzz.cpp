@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/bios_keyboard.h"
-#include "platform/key_decoder.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/screen/key_decoder.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 
 namespace {
 

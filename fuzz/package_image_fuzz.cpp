@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 #include "update/package_image.h"
 
 namespace {

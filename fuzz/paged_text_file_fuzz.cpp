@@ -20,7 +20,7 @@
 
 #include "fuzz_support.h"
 #include "plain_lines.h"
-#include "platform/screen_backend.h"
+#include "platform/screen/screen_backend.h"
 #include "util/case_tables.h"
 #include "viewer/paged_text_file.h"
 #include "viewer/text_scroller.h"

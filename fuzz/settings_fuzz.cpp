@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/dos_files_drive.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/files/dos_files_drive.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "settings/browser_settings.h"
 #include "settings/colour_sets.h"
 #include "settings/settings_file.h"

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <ctime>
 #include <string>
 
-#include "platform/bios_keyboard.h"
-#include "platform/screen_dump.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/screen/screen_dump.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"

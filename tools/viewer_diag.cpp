@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/screen_backend.h"
+#include "platform/screen/screen_backend.h"
 #include "ui/history.h"
 #include "ui/keyboard.h"
 #include "ui/printer.h"

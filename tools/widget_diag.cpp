@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_backend.h"
-#include "platform/screen_dump.h"
-#include "platform/video.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/screen_dump.h"
+#include "platform/screen/video.h"
 #include "ui/ask_with_history.h"
 #include "ui/history.h"
 #include "ui/keyboard.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "archive/rewrite.h"
-#include "platform/dos_path.h"
-#include "platform/memory.h"
+#include "platform/files/dos_path.h"
+#include "platform/run_time/memory.h"
 #include "util/paths.h"
 
 namespace zamp::archive {

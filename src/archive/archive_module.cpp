@@ -6,7 +6,7 @@
 
 #include "archive/le_bytes.h"
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "util/paths.h"
 
 namespace zamp::archive {

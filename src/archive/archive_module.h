@@ -8,7 +8,7 @@
 #include "archive/archive.h"
 #include "archive/header_reader.h"
 #include "archive/lzhuf.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace zamp::archive {
 

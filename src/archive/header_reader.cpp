@@ -7,7 +7,7 @@
 #include "archive/le_bytes.h"
 #include "archive/member_list.h"
 #include "archive/trailer.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::archive {
 

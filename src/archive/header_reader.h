@@ -7,7 +7,7 @@
 
 #include "archive/member_header.h"
 #include "archive/status.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace zamp::archive {
 

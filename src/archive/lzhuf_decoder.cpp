@@ -5,7 +5,7 @@
 #include "archive/crc16.h"
 #include "archive/lzhuf.h"
 #include "archive/position_code.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::archive {
 namespace {

@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "platform/dos_path.h"
-#include "platform/memory.h"
+#include "platform/files/dos_path.h"
+#include "platform/run_time/memory.h"
 #include "util/case_tables.h"
 #include "util/heap_text.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "archive/archive_module.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::archive {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 
 namespace zamp::archive {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "archive/archive_module.h"
-#include "platform/file_identity.h"
+#include "platform/files/file_identity.h"
 
 namespace zamp::archive {
 

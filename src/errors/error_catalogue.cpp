@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/dos_files_error.h"
+#include "platform/files/dos_files_error.h"
 #include "util/number_text.h"
 
 namespace zamp::errors {

@@ -1,6 +1,6 @@
 #include "errors/error_log.h"
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "util/dates.h"
 #include "util/file_checks.h"
 #include "util/number_text.h"

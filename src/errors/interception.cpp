@@ -1,7 +1,7 @@
 #include "errors/interception.h"
 
-#include "platform/exit_chain.h"
-#include "platform/run_time_error.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/run_time/run_time_error.h"
 
 namespace zamp::errors {
 namespace {

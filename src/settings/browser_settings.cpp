@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 
 namespace zamp::settings {
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/collection_dir.h"
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "settings/browser_settings.h"
 #include "util/file_checks.h"
 #include "util/locate.h"

@@ -1,6 +1,6 @@
 #include "settings/colour_sets.h"
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "settings/browser_settings.h"
 #include "settings/machine.h"
 #include "ui/screen_writer.h"

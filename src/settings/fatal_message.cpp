@@ -1,5 +1,5 @@
 #include "archive/archive.h"
-#include "platform/exit_chain.h"
+#include "platform/run_time/exit_chain.h"
 #include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
 #include "ui/buttons.h"

@@ -1,6 +1,6 @@
 #include "settings/machine.h"
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/screen_writer.h"
 
 namespace zamp::settings {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "archive/archive.h"
-#include "platform/memory.h"
-#include "platform/video.h"
+#include "platform/run_time/memory.h"
+#include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/dos_files.h"
-#include "platform/video.h"
+#include "platform/files/dos_files.h"
+#include "platform/screen/video.h"
 #include "settings/browser_settings.h"
 #include "settings/collection_dir.h"
 #include "settings/colour_sets.h"

@@ -4,9 +4,9 @@
 
 #include "archive/member_list.h"
 #include "archive/status.h"
-#include "platform/dos_files.h"
-#include "platform/exit_chain.h"
-#include "platform/video.h"
+#include "platform/files/dos_files.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
 #include "settings/colour_sets.h"

@@ -1,6 +1,6 @@
 #include "ui/ask_with_history.h"
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/boxes.h"
 #include "ui/history.h"
 #include "ui/keyboard.h"

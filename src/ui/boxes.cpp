@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/window_geometry.h"
 
 namespace zamp::ui {

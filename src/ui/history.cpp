@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 #include "util/short_string.h"
 
 namespace zamp::ui {

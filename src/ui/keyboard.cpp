@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/bios_keyboard.h"
-#include "platform/ticks.h"
-#include "platform/video.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/run_time/ticks.h"
+#include "platform/screen/video.h"
 #include "ui/speaker.h"
 
 namespace zamp::ui {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/speaker.h"

@@ -1,6 +1,6 @@
 #include "ui/message_box.h"
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/boxes.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"

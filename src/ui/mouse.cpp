@@ -1,7 +1,7 @@
 #include "ui/mouse.h"
 
-#include "platform/mouse.h"
-#include "platform/video.h"
+#include "platform/screen/mouse.h"
+#include "platform/screen/video.h"
 
 namespace zamp::ui {
 

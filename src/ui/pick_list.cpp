@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/printer_port.h"
+#include "platform/screen/printer_port.h"
 
 namespace zamp::ui {
 namespace {

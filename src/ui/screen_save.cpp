@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/memory.h"
-#include "platform/video.h"
+#include "platform/run_time/memory.h"
+#include "platform/screen/video.h"
 #include "ui/screen_writer.h"
 
 namespace zamp::ui {

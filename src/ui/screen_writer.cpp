@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 
 namespace zamp::ui {
 namespace {

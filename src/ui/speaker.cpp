@@ -1,7 +1,7 @@
 #include "ui/speaker.h"
 
-#include "platform/speaker.h"
-#include "platform/video.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 
 namespace zamp::ui {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/boxes.h"
 
 namespace zamp::ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/boxes.h"
 #include "ui/screen_save.h"
 #include "ui/screen_writer.h"

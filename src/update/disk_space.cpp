@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 #include "util/file_checks.h"
 #include "util/number_text.h"
 

@@ -1,7 +1,7 @@
 // zamp9502: the ZAMP Disk Update Program. It takes no arguments; the
 // package it installs is appended to ZAMP9502.EXE in the current directory.
-#include "platform/exit_chain.h"
-#include "platform/screen_backend.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/screen/screen_backend.h"
 #include "update/update_run.h"
 
 int main() {

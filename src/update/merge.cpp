@@ -6,7 +6,7 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "update/signal_hold.h"
 #include "update/category_table.h"
 #include "update/run_state.h"

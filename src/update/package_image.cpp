@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "platform/dos_files.h"
-#include "platform/memory.h"
+#include "platform/files/dos_files.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::update {
 namespace {

@@ -4,7 +4,7 @@
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
 #include "errors/interception.h"
-#include "platform/exit_chain.h"
+#include "platform/run_time/exit_chain.h"
 #include "settings/settings_startup.h"
 #include "ui/history.h"
 #include "ui/keyboard.h"

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "archive/archive.h"
-#include "platform/dos_path.h"
-#include "platform/video.h"
+#include "platform/files/dos_path.h"
+#include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
 #include "settings/collection_dir.h"

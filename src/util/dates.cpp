@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/dos_time.h"
+#include "platform/files/dos_time.h"
 #include "util/char_edit.h"
 #include "util/number_text.h"
 #include "util/short_string.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "util/file_checks.h"
 #include "util/paths.h"
 #include "util/short_string.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ticks.h"
+#include "platform/run_time/ticks.h"
 #include "util/number_text.h"
 
 namespace zamp::util {

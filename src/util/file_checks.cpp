@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "util/case_tables.h"
 #include "util/paths.h"
 #include "util/short_string.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 #include "util/short_string.h"
 
 namespace zamp::util {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::util {
 namespace {

@@ -1,6 +1,6 @@
 #include "util/locate.h"
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "util/dir_tree.h"
 #include "util/file_checks.h"
 #include "util/paths.h"

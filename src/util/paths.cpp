@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "util/case_tables.h"
 #include "util/short_string.h"
 #include "util/text_fit.h"

@@ -1,5 +1,5 @@
 // The file viewer's play-through of the whole file on the ANSI text device.
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen_save.h"
 #include "ui/window_stack.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/exit_chain.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "ui/ask_with_history.h"
 #include "ui/on_off_words.h"
 #include "ui/screen_save.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos_path.h"
-#include "platform/memory.h"
+#include "platform/files/dos_path.h"
+#include "platform/run_time/memory.h"
 #include "util/short_string.h"
 
 namespace zamp::viewer {

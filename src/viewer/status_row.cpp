@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/screen_writer.h"
 
 namespace zamp::viewer {

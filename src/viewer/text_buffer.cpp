@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "util/paths.h"
 
 namespace zamp::viewer {

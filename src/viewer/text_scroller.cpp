@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "ui/printer.h"
 #include "util/strings.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "viewer/file_viewer.h"
 #include "viewer/viewer_lines.h"
 #include "viewer/viewer_search.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "platform/temp_drive.h"
+#include "platform/files/temp_drive.h"
 
 namespace zamp::archive::testing {
 

@@ -11,8 +11,8 @@
 #include "archive/header_reader.h"
 #include "archive/lzhuf.h"
 #include "archive/sample_data.h"
-#include "platform/dos_files.h"
-#include "platform/memory.h"
+#include "platform/files/dos_files.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::archive {
 namespace {

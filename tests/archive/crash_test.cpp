@@ -8,7 +8,7 @@
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/sample_data.h"
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 
 namespace zamp::archive {
 namespace {

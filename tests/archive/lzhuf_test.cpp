@@ -8,7 +8,7 @@
 #include "archive/crc16.h"
 #include "archive/position_code.h"
 #include "archive/sample_data.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::archive {
 namespace {

@@ -7,7 +7,7 @@
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/header_reader.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::archive {
 namespace {

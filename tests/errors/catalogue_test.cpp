@@ -5,8 +5,8 @@
 #include <string>
 
 #include "errors/error_catalogue.h"
-#include "platform/dos_files.h"
-#include "temp_drive.h"
+#include "platform/files/dos_files.h"
+#include "platform/files/temp_drive.h"
 #include "util/short_string.h"
 
 namespace zamp::errors {

@@ -5,8 +5,8 @@
 
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
-#include "platform/dos_time.h"
-#include "platform/run_time_error.h"
+#include "platform/files/dos_time.h"
+#include "platform/run_time/run_time_error.h"
 #include "ui/widget_fixture.h"
 
 namespace zamp::errors::testing {

@@ -6,10 +6,10 @@
 
 #include "dialog_fixture.h"
 #include "errors/error_log.h"
-#include "platform/dos_files.h"
-#include "platform/screen_dump.h"
-#include "platform/video.h"
-#include "temp_drive.h"
+#include "platform/files/dos_files.h"
+#include "platform/screen/screen_dump.h"
+#include "platform/screen/video.h"
+#include "platform/files/temp_drive.h"
 #include "ui/golden_screen.h"
 #include "ui/window_stack.h"
 

@@ -8,16 +8,16 @@
 #include <cstdio>
 #include <string>
 
-#include "run_time_traps.h"
+#include "platform/run_time/run_time_traps.h"
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
 #include "errors/interception.h"
-#include "platform/bios_keyboard.h"
-#include "platform/dos_files_error.h"
-#include "platform/exit_chain.h"
-#include "platform/run_time_error.h"
-#include "platform/screen_backend.h"
-#include "platform/screen_dump.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/files/dos_files_error.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/run_time/run_time_error.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/screen_dump.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"

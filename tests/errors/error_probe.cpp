@@ -23,16 +23,16 @@
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
 #include "errors/interception.h"
-#include "platform/exit_chain.h"
-#include "platform/run_time_error.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/run_time/run_time_error.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/speaker.h"
 #include "ui/window_stack.h"
 
-#include "run_time_traps.h"
+#include "platform/run_time/run_time_traps.h"
 
 namespace {
 

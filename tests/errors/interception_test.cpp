@@ -6,10 +6,10 @@
 #include <csignal>
 #include <cstdio>
 
-#include "run_time_traps.h"
+#include "platform/run_time/run_time_traps.h"
 #include "errors/interception.h"
-#include "platform/exit_chain.h"
-#include "platform/run_time_error.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/run_time/run_time_error.h"
 
 namespace zamp::errors {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "archive/archive.h"
-#include "platform/speaker.h"
+#include "platform/screen/speaker.h"
 #include "settings/colour_sets.h"
 #include "settings_fixture.h"
 #include "ui/keyboard.h"

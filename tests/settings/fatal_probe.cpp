@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_files.h"
-#include "platform/exit_chain.h"
-#include "platform/screen_backend.h"
-#include "platform/video.h"
+#include "platform/files/dos_files.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
 #include "settings/colour_sets.h"

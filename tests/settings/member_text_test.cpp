@@ -10,7 +10,7 @@
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/sample_data.h"
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 #include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
 #include "settings_fixture.h"

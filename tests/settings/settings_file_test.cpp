@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/screen_dump.h"
+#include "platform/screen/screen_dump.h"
 #include "settings/colour_sets.h"
 #include "settings_fixture.h"
 #include "util/short_string.h"

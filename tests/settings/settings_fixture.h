@@ -9,11 +9,11 @@
 #include <string>
 
 #include "archive/member_list.h"
-#include "platform/dos_files_drive.h"
-#include "platform/screen_dump.h"
-#include "platform/screen_backend.h"
-#include "platform/temp_drive.h"
-#include "platform/video.h"
+#include "platform/files/dos_files_drive.h"
+#include "platform/screen/screen_dump.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/files/temp_drive.h"
+#include "platform/screen/video.h"
 #include "settings/browser_settings.h"
 #include "settings/machine.h"
 #include "ui/keyboard.h"

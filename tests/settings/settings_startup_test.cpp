@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "settings/colour_sets.h"
 #include "settings/member_text.h"
 #include "settings/settings_file.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dos_time.h"
+#include "platform/files/dos_time.h"
 
 namespace zamp::zmp {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/memory.h"
-#include "platform/screen_backend.h"
+#include "platform/run_time/memory.h"
+#include "platform/screen/screen_backend.h"
 #include "ui/boxes.h"
 #include "widget_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/screen_dump.h"
+#include "platform/screen/screen_dump.h"
 
 namespace zamp::ui::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_backend.h"
-#include "platform/screen_dump.h"
-#include "platform/speaker.h"
-#include "platform/video.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/screen_dump.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/screen_save.h"
 #include "ui/window_stack.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::ui {
 namespace {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "headless_screen.h"
-#include "platform/bios_keyboard.h"
-#include "platform/screen_backend.h"
-#include "platform/speaker.h"
-#include "platform/ticks.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/speaker.h"
+#include "platform/run_time/ticks.h"
 
 namespace zamp::ui {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/screen_backend.h"
+#include "platform/screen/screen_backend.h"
 #include "widget_fixture.h"
 
 namespace zamp::ui {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "headless_screen.h"
-#include "platform/printer_port.h"
-#include "platform/screen_backend.h"
-#include "platform/speaker.h"
+#include "platform/screen/printer_port.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/speaker.h"
 #include "ui/keyboard.h"
 #include "ui/mouse.h"
 #include "ui/printer.h"

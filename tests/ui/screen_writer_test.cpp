@@ -5,10 +5,10 @@
 #include <string>
 
 #include "headless_screen.h"
-#include "platform/memory.h"
-#include "platform/screen_backend.h"
-#include "platform/speaker.h"
-#include "platform/video.h"
+#include "platform/run_time/memory.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/video.h"
 #include "ui/boxes.h"
 #include "ui/screen_save.h"
 

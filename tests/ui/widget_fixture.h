@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bios_keyboard.h"
-#include "platform/screen_backend.h"
-#include "platform/screen_dump.h"
-#include "platform/speaker.h"
-#include "platform/video.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/screen_dump.h"
+#include "platform/screen/speaker.h"
+#include "platform/screen/video.h"
 #include "ui/history.h"
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
-#include "platform/temp_drive.h"
+#include "platform/run_time/memory.h"
+#include "platform/files/temp_drive.h"
 
 namespace zamp::update {
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 #include "update/package_image.h"
 
 namespace zamp::update::testing {

@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_keyboard.h"
-#include "platform/dos_files_drive.h"
-#include "platform/exit_chain.h"
-#include "platform/screen_backend.h"
-#include "platform/screen_dump.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/files/dos_files_drive.h"
+#include "platform/run_time/exit_chain.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/screen_dump.h"
 #include "update/update_run.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 #include "util/heap_text.h"
 
 namespace zamp::util {

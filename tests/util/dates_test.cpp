@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_time.h"
+#include "platform/files/dos_time.h"
 
 namespace zamp::util {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files_drive.h"
-#include "platform/memory.h"
-#include "platform/temp_drive.h"
+#include "platform/files/dos_files_drive.h"
+#include "platform/run_time/memory.h"
+#include "platform/files/temp_drive.h"
 #include "util/case_tables.h"
 #include "util/file_checks.h"
 #include "util/locate.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/ticks.h"
+#include "platform/run_time/ticks.h"
 
 namespace zamp::util {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/temp_drive.h"
+#include "platform/files/temp_drive.h"
 
 namespace zamp::util {
 namespace {

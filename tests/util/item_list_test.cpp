@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
+#include "platform/run_time/memory.h"
 
 namespace zamp::util {
 namespace {

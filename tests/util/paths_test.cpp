@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/temp_drive.h"
+#include "platform/files/temp_drive.h"
 #include "util/short_string.h"
 
 namespace zamp::util {

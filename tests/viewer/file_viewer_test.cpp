@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_keyboard.h"
-#include "platform/memory.h"
-#include "platform/screen_backend.h"
-#include "platform/speaker.h"
-#include "platform/temp_drive.h"
-#include "platform/video.h"
+#include "platform/screen/bios_keyboard.h"
+#include "platform/run_time/memory.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/speaker.h"
+#include "platform/files/temp_drive.h"
+#include "platform/screen/video.h"
 #include "ui/golden_screen.h"
 #include "ui/widget_fixture.h"
 #include "viewer/viewer_lines.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory.h"
-#include "platform/temp_drive.h"
+#include "platform/run_time/memory.h"
+#include "platform/files/temp_drive.h"
 #include "util/short_string.h"
 
 namespace zamp::viewer {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_drive.h"
+#include "platform/files/temp_drive.h"
 #include "util/short_string.h"
 
 namespace zamp::viewer {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/printer_port.h"
-#include "platform/screen_backend.h"
+#include "platform/screen/printer_port.h"
+#include "platform/screen/screen_backend.h"
 #include "ui/printer.h"
 #include "ui/widget_fixture.h"
 #include "util/short_string.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_drive.h"
+#include "platform/files/temp_drive.h"
 #include "ui/widget_fixture.h"
 #include "util/case_tables.h"
 #include "viewer/file_viewer.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dos_time.h"
+#include "platform/files/dos_time.h"
 #include "update/package_image.h"
 #include "zmp/dos_names.h"
 #include "zmp/reporting.h"

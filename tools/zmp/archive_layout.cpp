@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "zmp/reporting.h"
 
 namespace zamp::zmp {

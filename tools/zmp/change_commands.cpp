@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
+#include "platform/files/dos_files.h"
 #include "util/case_tables.h"
 #include "zmp/archive_access.h"
 #include "zmp/archive_layout.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dos_files_drive.h"
+#include "platform/files/dos_files_drive.h"
 #include "util/short_string.h"
 
 namespace zamp::zmp {

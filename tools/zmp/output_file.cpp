@@ -10,7 +10,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "platform/dos_time.h"
+#include "platform/files/dos_time.h"
 #include "util/case_tables.h"
 
 namespace zamp::zmp {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_time.h"
+#include "platform/files/dos_files.h"
+#include "platform/files/dos_time.h"
 #include "update/package_image.h"
 #include "zmp/archive_access.h"
 #include "zmp/commands.h"

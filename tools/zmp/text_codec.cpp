@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/cp437.h"
+#include "platform/screen/cp437.h"
 
 namespace zamp::zmp {
 namespace {

@@ -16,7 +16,7 @@
 set -euo pipefail
 
 diag=$(realpath "$1")
-compare="$(dirname "$(realpath "$0")")/../../platform/tmux/pane_matches_screen.py"
+compare="$(dirname "$(realpath "$0")")/../../platform/screen/tmux/pane_matches_screen.py"
 session=widgets
 wait_limit=5
 source "$(dirname "$0")/../../tmux_session.sh"

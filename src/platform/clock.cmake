@@ -1,1 +1,0 @@
-list(APPEND ZAMP_PLATFORM_SOURCES dos_time.cpp)

@@ -1,0 +1,326 @@
+#include "platform/files/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <vector>
+
+#include "platform/files/dos_path_internal.h"
+#include "platform/files/dos_time.h"
+
+namespace zamp::platform {
+namespace {
+
+// Handles this layer opened; any other number is an invalid handle.
+std::set<FileHandle> g_open_handles;
+
+std::uint16_t Fail(int host_errno) { return RecordError(DosErrorFromErrno(host_errno)); }
+
+bool IsOpen(FileHandle handle) { return g_open_handles.count(handle) != 0; }
+
+// The host path for a name that must name a file (no wildcards). `create`
+// chooses the answer for a wildcard: 3 when a file was to be made, else 2.
+std::uint16_t FileHostPath(std::string_view name, bool create, std::string& host) {
+  if (name.empty() || detail::HasWildcard(name)) {
+    return RecordError(create ? kDosPathNotFound : kDosFileNotFound);
+  }
+  return HostPathOf(name, host);
+}
+
+std::string ParentOf(const std::string& host) {
+  const std::size_t slash = host.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+}
+
+std::uint16_t SyncDirectory(const std::string& host_dir) {
+  const int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  const int rc = fsync(fd);
+  const int saved = errno;
+  close(fd);
+  // Some file systems cannot sync a directory; the data is as safe as they allow.
+  if (rc != 0 && saved != EINVAL && saved != EROFS) return Fail(saved);
+  return kDosOk;
+}
+
+// Only regular files open as files. The open itself does not wait
+// (O_NONBLOCK): opening a named pipe would otherwise hang until some other
+// program opened its other end.
+std::uint16_t OpenHost(const std::string& host, int flags, FileHandle& handle) {
+  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return Fail(errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return RecordError(kDosAccessDenied);
+  }
+  g_open_handles.insert(fd);
+  handle = fd;
+  return kDosOk;
+}
+
+std::uint16_t CreateHost(std::string_view name, int extra_flags, FileHandle& handle) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
+  return OpenHost(host, O_RDWR | O_CREAT | extra_flags, handle);
+}
+
+// Copies a file's bytes into a new file (for file systems without hard links).
+std::uint16_t CopyHostFile(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(errno);
+  struct stat st {};
+  fstat(in, &st);
+  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+  if (out < 0) {
+    const int saved = errno;
+    close(in);
+    return Fail(saved);
+  }
+  std::vector<char> buffer(65536);
+  std::uint16_t rc = kDosOk;
+  for (;;) {
+    const ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) rc = Fail(errno);
+      break;
+    }
+    ssize_t off = 0;
+    while (off < n && rc == kDosOk) {
+      const ssize_t w = write(out, buffer.data() + off, static_cast<std::size_t>(n - off));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) rc = w < 0 ? Fail(errno) : RecordError(kDosWriteError);
+      else off += w;
+    }
+    if (rc != kDosOk) break;
+  }
+  if (rc == kDosOk && fsync(out) != 0) rc = Fail(errno);
+  if (rc == kDosOk) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    futimens(out, times);
+  }
+  close(out);
+  close(in);
+  if (rc != kDosOk) unlink(to.c_str());
+  return rc;
+}
+
+}  // namespace
+
+std::uint16_t OpenFile(std::string_view name, OpenMode mode, ShareMode /*share*/,
+                       FileHandle& handle) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  int flags = O_RDONLY;
+  if (mode == OpenMode::kWrite) flags = O_WRONLY;
+  if (mode == OpenMode::kReadWrite) flags = O_RDWR;
+  return OpenHost(host, flags, handle);
+}
+
+std::uint16_t CreateFile(std::string_view name, FileHandle& handle) {
+  return CreateHost(name, O_TRUNC, handle);
+}
+
+std::uint16_t CreateNewFile(std::string_view name, FileHandle& handle) {
+  return CreateHost(name, O_EXCL, handle);
+}
+
+std::uint16_t ReadFile(FileHandle handle, void* buffer, std::uint32_t count, std::uint32_t& done) {
+  done = 0;
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  auto* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    const ssize_t n = read(handle, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(errno);
+    if (n == 0) break;
+    done += static_cast<std::uint32_t>(n);
+  }
+  return kDosOk;
+}
+
+std::uint16_t WriteFile(FileHandle handle, const void* buffer, std::uint32_t count,
+                        std::uint32_t& done) {
+  done = 0;
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (done < count) {
+    const ssize_t n = write(handle, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;  // disk full
+    if (n < 0) return Fail(errno);
+    if (n == 0) break;
+    done += static_cast<std::uint32_t>(n);
+  }
+  return kDosOk;
+}
+
+std::uint16_t SeekFile(FileHandle handle, std::int64_t offset, SeekOrigin origin,
+                       std::uint32_t& position) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  int whence = SEEK_SET;
+  if (origin == SeekOrigin::kCurrent) whence = SEEK_CUR;
+  if (origin == SeekOrigin::kEnd) whence = SEEK_END;
+  const off_t at = lseek(handle, static_cast<off_t>(offset), whence);
+  if (at < 0) return RecordError(kDosAccessDenied);
+  position = static_cast<std::uint32_t>(at);
+  return kDosOk;
+}
+
+std::uint16_t FilePosition(FileHandle handle, std::uint32_t& position) {
+  return SeekFile(handle, 0, SeekOrigin::kCurrent, position);
+}
+
+std::uint16_t FileSize(FileHandle handle, std::uint32_t& size) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  struct stat st {};
+  if (fstat(handle, &st) != 0) return Fail(errno);
+  constexpr off_t kMax = 0xFFFFFFFF;  // a larger file reads as the largest 32-bit size
+  size = static_cast<std::uint32_t>(st.st_size > kMax ? kMax : st.st_size);
+  return kDosOk;
+}
+
+std::uint16_t TruncateFile(FileHandle handle) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  const off_t at = lseek(handle, 0, SEEK_CUR);
+  if (at < 0 || ftruncate(handle, at) != 0) return Fail(errno);
+  return kDosOk;
+}
+
+std::uint16_t FlushFile(FileHandle handle) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  if (fsync(handle) != 0) return Fail(errno);
+  return kDosOk;
+}
+
+std::uint16_t CloseFile(FileHandle handle) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  g_open_handles.erase(handle);
+  if (close(handle) != 0) return Fail(errno);
+  return kDosOk;
+}
+
+std::uint16_t GetFileTime(FileHandle handle, std::uint32_t& packed) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  struct stat st {};
+  if (fstat(handle, &st) != 0) return Fail(errno);
+  packed = PackHostTime(st.st_mtime);
+  return kDosOk;
+}
+
+std::uint16_t SetFileTime(FileHandle handle, std::uint32_t packed) {
+  if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
+  const std::time_t when = static_cast<std::time_t>(HostTimeOfPacked(packed));
+  struct timespec times[2] {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = when;
+  if (futimens(handle, times) != 0) return Fail(errno);
+  return kDosOk;
+}
+
+std::uint16_t GetFileAttributes(std::string_view name, std::uint8_t& attr) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return Fail(errno);
+  // A named pipe, a device or a socket is no file to the program, as it is
+  // not to OpenFile and the directory search.
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return RecordError(kDosAccessDenied);
+  attr = 0;
+  if (S_ISDIR(st.st_mode)) attr |= kAttrDirectory;
+  if (S_ISREG(st.st_mode)) attr |= kAttrArchive;
+  if (access(host.c_str(), W_OK) != 0) attr |= kAttrReadOnly;
+  const std::size_t slash = host.rfind('/');
+  if (slash != std::string::npos && slash + 1 < host.size() && host[slash + 1] == '.') {
+    attr |= kAttrHidden;
+  }
+  return kDosOk;
+}
+
+std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return Fail(errno);
+  packed = PackHostTime(st.st_mtime);
+  return kDosOk;
+}
+
+std::uint16_t EraseFile(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) != 0) return Fail(errno);
+  struct stat target {};
+  const bool is_dir = stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  // DOS erases neither directories nor read-only files.
+  if (is_dir || (!S_ISLNK(st.st_mode) && access(host.c_str(), W_OK) != 0)) {
+    return RecordError(kDosAccessDenied);
+  }
+  if (unlink(host.c_str()) != 0) return Fail(errno);
+  return kDosOk;
+}
+
+std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {
+  std::string from;
+  std::string to;
+  if (const std::uint16_t rc = FileHostPath(old_name, false, from); rc != kDosOk) return rc;
+  if (const std::uint16_t rc = FileHostPath(new_name, true, to); rc != kDosOk) return rc;
+  struct stat st {};
+  if (lstat(from.c_str(), &st) != 0) return Fail(errno);
+  if (lstat(to.c_str(), &st) == 0) return RecordError(kDosAccessDenied);  // never replaces
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return kDosOk;
+  }
+  if (errno == EEXIST) return RecordError(kDosAccessDenied);
+  if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+  // A file system without the no-replace rename: the name was free a moment ago.
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+  return kDosOk;
+}
+
+std::uint16_t LinkFile(std::string_view existing, std::string_view new_name) {
+  std::string from;
+  std::string to;
+  if (const std::uint16_t rc = FileHostPath(existing, false, from); rc != kDosOk) return rc;
+  if (const std::uint16_t rc = FileHostPath(new_name, true, to); rc != kDosOk) return rc;
+  struct stat st {};
+  if (stat(from.c_str(), &st) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return RecordError(kDosAccessDenied);
+  if (link(from.c_str(), to.c_str()) != 0) {
+    const int saved = errno;
+    if (saved == EEXIST) return RecordError(kDosFileExists);
+    if (saved != EPERM && saved != EXDEV && saved != EMLINK && saved != ENOTSUP &&
+        saved != EOPNOTSUPP) {
+      return Fail(saved);
+    }
+    if (const std::uint16_t rc = CopyHostFile(from, to); rc != kDosOk) return rc;
+  }
+  return SyncDirectory(ParentOf(to));
+}
+
+std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_name) {
+  std::string from;
+  std::string to;
+  if (const std::uint16_t rc = FileHostPath(old_name, false, from); rc != kDosOk) return rc;
+  if (const std::uint16_t rc = FileHostPath(new_name, true, to); rc != kDosOk) return rc;
+  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+  if (const std::uint16_t rc = SyncDirectory(ParentOf(to)); rc != kDosOk) return rc;
+  if (ParentOf(from) != ParentOf(to)) return SyncDirectory(ParentOf(from));
+  return kDosOk;
+}
+
+std::uint16_t FlushDirectoryOf(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  return SyncDirectory(ParentOf(host));
+}
+
+}  // namespace zamp::platform

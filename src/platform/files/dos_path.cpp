@@ -1,0 +1,141 @@
+#include "platform/files/dos_path.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/files/dos_files.h"
+#include "platform/files/dos_path_internal.h"
+
+namespace zamp::platform {
+namespace {
+
+constexpr std::size_t kPathCapacity = 79;  // characters of a DOS path string
+
+bool IsDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+std::string CutPath(std::string s) {
+  if (s.size() > kPathCapacity) s.resize(kPathCapacity);
+  return s;
+}
+
+// True when the name's full path fits a path string and names something
+// that exists and is not a directory.
+bool ExistsAsFile(std::string_view name) {
+  if (detail::ExpandPathWhole(name).size() > kPathCapacity) return false;
+  std::uint8_t attr = 0;
+  return GetFileAttributes(name, attr) == kDosOk && (attr & kAttrDirectory) == 0;
+}
+
+}  // namespace
+
+namespace detail {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperAscii(c);
+  return out;
+}
+
+std::string DosNameOf(std::string_view host_name) {
+  std::string name = UpperAscii(host_name);
+  const std::size_t last = name.find_last_not_of('.');
+  if (last != std::string::npos) name.resize(last + 1);
+  return name;
+}
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("?*") != std::string_view::npos; }
+
+std::string ExpandPathWhole(std::string_view path) {
+  std::string p = UpperAscii(path);
+  for (char& c : p) {
+    if (c == '/') c = '\\';
+  }
+  char drive = static_cast<char>('A' + CurrentDrive());
+  std::string rest = p;
+  const bool has_drive = p.size() >= 2 && p[1] == ':' && p[0] >= 'A' && p[0] <= 'Z';
+  if (has_drive) {
+    drive = p[0];
+    rest = p.substr(2);
+    if (rest.empty()) return std::string(1, drive) + ":\\";  // a bare drive is its root
+  }
+  if (rest.empty() || rest[0] != '\\') {
+    // Not rooted: start from the drive's current directory ("C:\HOME\ALICE").
+    std::string base;
+    if (GetCurrentDirectory(static_cast<std::uint8_t>(drive - 'A' + 1), base) != kDosOk) {
+      base = std::string(1, drive) + ":\\";
+    }
+    rest = base.substr(2) + (base.size() > 3 && !rest.empty() ? "\\" : "") + rest;
+  }
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string name = rest.substr(start, end - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();  // ".." at the root stays at the root
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::string out(1, drive);
+  out += ":\\";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += names[i];
+  }
+  // A trailing "\" of a directory name is kept; "\." and "\.." end without one.
+  if (!names.empty() && !rest.empty() && rest.back() == '\\') out += '\\';
+  return out;
+}
+
+}  // namespace detail
+
+std::string ExpandPath(std::string_view path) { return CutPath(detail::ExpandPathWhole(path)); }
+
+std::string ExpandPathUncut(std::string_view path) { return detail::ExpandPathWhole(path); }
+
+SplitParts SplitPath(std::string_view path) {
+  SplitParts parts;
+  std::size_t name_start = 0;
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsDelimiter(path[i - 1])) {
+      name_start = i;
+      break;
+    }
+  }
+  const std::string_view last = path.substr(name_start);
+  const std::size_t dot = last.rfind('.');
+  parts.dir = CutPath(std::string(path.substr(0, name_start)));
+  if (dot == std::string_view::npos) {
+    parts.name = CutPath(std::string(last));
+  } else {
+    parts.name = CutPath(std::string(last.substr(0, dot)));
+    parts.ext = CutPath(std::string(last.substr(dot)));
+  }
+  return parts;
+}
+
+std::string SearchPath(std::string_view name, std::string_view dir_list) {
+  if (name.empty() || name.size() > kPathCapacity || detail::HasWildcard(name)) return {};
+  if (ExistsAsFile(name)) return std::string(name);
+  std::size_t start = 0;
+  while (start < dir_list.size()) {
+    std::size_t end = dir_list.find(';', start);
+    if (end == std::string_view::npos) end = dir_list.size();
+    const std::string_view dir = dir_list.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty()) continue;
+    std::string candidate(dir);
+    if (!IsDelimiter(candidate.back())) candidate += '\\';
+    candidate += name;
+    // A combination longer than a path string cannot be named by the caller.
+    if (candidate.size() <= kPathCapacity && ExistsAsFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace zamp::platform
