@@ -244,8 +244,8 @@ TEST_F(UpdateFaults, HostFailuresInjectedIntoTheRunStopItWithTheirNameAndASecond
       {"a full disk writing a new archive", "write,1,28,MATH.)2(", "ERROR : ZAMP file. Disk is full", false},
       {"a full disk on the flush of a rewrite", "flush,3,28,.)2(", "ERROR : ZAMP file. Disk is full", false},
       {"a full disk writing the member file", "write,1,28,.PAS", "ERROR : ZAMP file. Disk is full", false},
-      {"a write fault in the collection", "write,4,5,\\ZAMP\\", "ERROR : ZAMP file. Device write error", false},
-      {"a read fault in the collection", "read,6,5,\\ZAMP\\", "ERROR : ZAMP file. Device read error", false},
+      {"a write fault on a new archive", "write,2,5,.)2(", "ERROR : ZAMP file. Device write error", false},
+      {"a read fault on an old archive", "read,1,5,.)1(", "ERROR : ZAMP file. Device read error", true},
       {"a read-only collection: no link", "link,1,30,\\ZAMP\\", "ERROR : ZAMP file. File access denied", true},
       {"a read-only collection: no new file", "create,1,30,\\ZAMP\\", "ERROR : ZAMP file. File access denied", true},
   };
@@ -297,9 +297,9 @@ TEST_F(UpdateFaults, APackageThatCannotBeExtractedWholeIsRemovedBeforeTheMessage
 
 TEST_F(UpdateFaults, ATerminationDuringTheObsoleteStepWaitsForItsEnd) {
   MakeFixture();
-  // The first rename of the run and the second directory flush are both
-  // inside the obsolete removal's first rewrite.
-  for (const char* at : {"rename,1,15", "flush-dir,2,15"}) {
+  // Inside the rewrites of the obsolete removal: CRC.ZMP's new archive about
+  // to take its name, COMM.ZMP's about to be made.
+  for (const char* at : {"rename,1,15,CRC.)2(", "create,1,15,COMM.)2("}) {
     SCOPED_TRACE(at);
     fs::remove_all(zamp_dir());
     fs::create_directories(zamp_dir());
