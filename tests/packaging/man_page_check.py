@@ -19,7 +19,7 @@ import re
 import subprocess
 import sys
 
-SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXIT STATUS",
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS",
             "EXAMPLES", "SEE ALSO"]
 ENVIRONMENT = ["ZAMPLPT1", "NO_COLOR"]
 SEE_ALSO = ["lha(1)", "less(1)"]
@@ -90,6 +90,8 @@ def main(argv):
     for name in SECTIONS + (["COMMANDS"] if program else []):
         if name not in found:
             faults.append(f"the page has no section {name}")
+    if "COMMANDS" not in found and "USAGE" not in found:
+        faults.append("the page has neither COMMANDS nor USAGE")
     environment = "\n".join(found.get("ENVIRONMENT", []))
     for variable in ENVIRONMENT:
         if not re.search(rf"\b{variable}\b", environment):
