@@ -19,6 +19,10 @@ debian_version=$3
 shift 3
 programs=("$@")
 version=${debian_version%-*}
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+  echo "dpkg-deb is not installed: no Debian system, no package to test"
+  exit 77
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
