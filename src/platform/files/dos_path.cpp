@@ -9,7 +9,7 @@
 namespace zamp::platform {
 namespace {
 
-constexpr std::size_t kPathCapacity = 79;  // characters of a DOS path string
+constexpr std::size_t kPathCapacity = kDosPathCapacity;
 
 bool IsDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -89,12 +89,17 @@ std::string ExpandPathWhole(std::string_view path) {
   }
   // A trailing "\" of a directory name is kept; "\." and "\.." end without one.
   if (!names.empty() && !rest.empty() && rest.back() == '\\') out += '\\';
-  return out;
+  return detail::ShortestForm(std::move(out));
 }
 
 }  // namespace detail
 
-std::string ExpandPath(std::string_view path) { return CutPath(detail::ExpandPathWhole(path)); }
+std::string ExpandPath(std::string_view path) {
+  std::string full = detail::ExpandPathWhole(path);
+  // Cut, it would name another file: a path that fits on no drive is none.
+  if (full.size() > kPathCapacity) full.clear();
+  return full;
+}
 
 std::string ExpandPathUncut(std::string_view path) { return detail::ExpandPathWhole(path); }
 
