@@ -34,7 +34,7 @@ void RemoveObsolete() {
   SetObsolete(5, 0x9492A996, "DIRS.ZMP");
   for (const ObsoleteEntry& entry : ObsoleteTable) {
     if (util::IsBlank(entry.ArchiveName)) continue;
-    DeleteByKey(util::JoinPath(CollectionDir, entry.ArchiveName), entry.Key);
+    DeleteByKey(CollectionFile(entry.ArchiveName), entry.Key);
   }
 }
 

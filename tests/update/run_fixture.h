@@ -103,7 +103,12 @@ inline void CollectSink(const std::uint8_t* block, std::size_t length) {
 
 inline ArchiveView ReadArchive(const std::string& host_path) {
   ArchiveView v;
-  const std::string dos = platform::DosPathOfHost(host_path);
+  // A folder too deep for a DOS path is read through a drive of its own.
+  std::string dos_dir;
+  const std::size_t slash = host_path.rfind('/');
+  const std::string dos = platform::ReachHostFolder(host_path.substr(0, slash), dos_dir) == 0
+                              ? dos_dir + host_path.substr(slash + 1)
+                              : platform::DosPathOfHost(host_path);
   archive::MemberList list;
   archive::ReadDirectory(dos, list);
   v.status = archive::ArchiveStatus;

@@ -343,12 +343,42 @@ std::int32_t FreeSpace32(std::int64_t bytes) {
   return static_cast<std::int32_t>(bytes > kLimit ? kLimit : bytes);
 }
 
-std::string ProgramPath() {
-  if (g_program_path) return *g_program_path;
+namespace {
+
+// The host path of the running program (as the kernel reports it), or of
+// the path a test set, empty when unknown.
+std::string ProgramHostPath() {
+  if (g_program_path) {
+    std::string host;
+    return HostPathOf(*g_program_path, host) == kDosOk ? host : std::string();
+  }
   std::vector<char> buf(PATH_MAX + 1);
   const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return {};
-  return DosPathOfHost(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+  if (g_program_path) return detail::ShortestForm(*g_program_path);
+  const std::string host = ProgramHostPath();
+  return host.empty() ? host : DosPathOfHost(host);
+}
+
+void MountStartDrives() {
+  if (const char* fixed = std::getenv(kDrivesVariable); fixed != nullptr) MountDrivesFrom(fixed);
+  // Only folders on C: count: with C: mapped to a folder (tests), one
+  // outside it is not the program's to reach.
+  std::string dos_dir;
+  const auto reach = [&dos_dir](const std::string& host) {
+    if (detail::IsBelow(host, DriveRoot())) ReachHostFolder(host, dos_dir);
+  };
+  reach(detail::CurrentHostDirectory());
+  const std::string program = ProgramHostPath();
+  if (const std::size_t slash = program.rfind('/'); slash != std::string::npos) {
+    reach(slash == 0 ? "/" : program.substr(0, slash));
+  }
 }
 
 void SetProgramPath(std::optional<std::string> dos_path) { g_program_path = std::move(dos_path); }

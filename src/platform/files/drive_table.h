@@ -51,4 +51,9 @@ std::uint16_t ReachFolder(std::string_view path, std::string& dos_dir);
 // The same for an absolute host path of a folder.
 std::uint16_t ReachHostFolder(std::string_view host_dir, std::string& dos_dir);
 
+// The drives a program gives at start: the fixed mappings of ZAMP_DRIVES,
+// then a drive for the current directory and one for the running program's
+// folder, each where its DOS form leaves no room for a name.
+void MountStartDrives();
+
 }  // namespace zamp::platform
