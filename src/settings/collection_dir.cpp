@@ -12,14 +12,17 @@ void FindCollectionDir(std::string& dir) {
   const std::string probe = util::JoinPath(dir, "CRT.ZMP");
   const std::string candidate = util::IsPlainFile(probe) ? dir : GetEnvVar("ZAMP");
   std::string result;
-  if (util::IsDirectory(candidate)) {
-    result = util::EnsureBackslash(platform::ExpandPath(candidate));
-  } else if (!candidate.empty() && util::FitPath(candidate).empty()) {
-    // A candidate too long for a path string is reached through a drive of
-    // its own. Where it names a directory no drive can give a fitting form,
-    // nothing is guessed: a search would offer some other folder for it.
-    const std::uint16_t rc = platform::ReachFolder(candidate, result);
-    if (rc == platform::kDosInvalidDrive) {
+  const bool names_directory = util::IsDirectory(candidate);
+  if (names_directory) result = util::EnsureBackslash(platform::ExpandPath(candidate));
+  if (result.empty() && !candidate.empty() &&
+      (names_directory || util::FitPath(candidate).empty())) {
+    // A candidate whose full path passes a path string's 79 characters is
+    // reached through a drive of its own. Where it names a directory that no
+    // drive can give a fitting form, nothing is guessed: a search would only
+    // offer some other folder in its place.
+    const std::string folder = names_directory ? util::DirectoryOfSpec(candidate) : candidate;
+    const std::uint16_t rc = platform::ReachFolder(folder, result);
+    if (rc == platform::kDosInvalidDrive || (names_directory && rc != platform::kDosOk)) {
       dir.clear();
       return;
     }

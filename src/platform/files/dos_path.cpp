@@ -52,7 +52,11 @@ std::string ExpandPathWhole(std::string_view path) {
   for (char& c : p) {
     if (c == '/') c = '\\';
   }
-  char drive = static_cast<char>('A' + CurrentDrive());
+  // A path that starts with "/" is a host path, which lies on C: (the host
+  // root) whatever the current drive; one that starts with "\" lies on the
+  // current drive, as on DOS.
+  const bool host_path = !path.empty() && path.front() == '/';
+  char drive = host_path ? 'C' : static_cast<char>('A' + CurrentDrive());
   std::string rest = p;
   const bool has_drive = p.size() >= 2 && p[1] == ':' && p[0] >= 'A' && p[0] <= 'Z';
   if (has_drive) {

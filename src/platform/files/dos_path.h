@@ -8,7 +8,7 @@
 namespace zamp::platform {
 
 // Full-path expansion: "/" written as "\", the current drive added when none
-// is given, the drive's current directory added when the path is not rooted,
+// is given (C: for a host path, one that starts with "/"), the drive's current directory added when the path is not rooted,
 // "." and ".." steps resolved (".." at the root stays there), a to z
 // upper-cased, a bare drive ("C:") made its root ("C:\"). A trailing "\" is
 // kept. The result is the path's shortest form through the drives

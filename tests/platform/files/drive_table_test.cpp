@@ -117,6 +117,10 @@ TEST_F(DriveTable, ReachFolderGivesADriveOnlyWhereNoFormFits) {
   EXPECT_EQ(CurrentDrive(), 4);
   EXPECT_EQ(ExpandPath("zamp\\crc.zmp"), "D:\\CRC.ZMP");
   EXPECT_EQ(ExpandPath("notes.txt"), "E:\\NOTES.TXT");
+  // A host path lies on C: whatever the current drive; "\" is the current
+  // drive's root, as on DOS.
+  EXPECT_EQ(ExpandPath("/short/x"), "C:\\SHORT\\X");
+  EXPECT_EQ(ExpandPath("\\x"), "E:\\X");
   EXPECT_GT(DiskFree(0), 0);
   EXPECT_GT(DiskFree(5), 0);
   EXPECT_EQ(DiskFree(6), -1);
