@@ -34,6 +34,9 @@ bool IsBelow(std::string_view host, std::string_view root);
 // the letter stands for nothing.
 bool DriveHost(char letter, std::string& host);
 bool AnyDriveMounted();
+// The C: form of a mounted drive's folder ("C:\\TMP\\DEEP"); false for C:,
+// for a letter that stands for nothing, and for a folder with no form on C:.
+bool DriveCForm(char letter, std::string& form);
 // The shortest DOS form of an absolute host path through the drives; empty
 // when it lies on no drive.
 std::string DosFormOfHost(std::string_view host);

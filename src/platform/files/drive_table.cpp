@@ -118,6 +118,14 @@ bool DriveHost(char letter, std::string& host) {
 
 bool AnyDriveMounted() { return g_mounted > 0; }
 
+bool DriveCForm(char letter, std::string& form) {
+  if (!IsMountLetter(letter) || !g_drives[Index(letter)] || g_drives[Index(letter)]->c_forms.empty()) {
+    return false;
+  }
+  form = g_drives[Index(letter)]->c_forms.front();
+  return true;
+}
+
 std::string DosFormOfHost(std::string_view host) {
   std::string best;
   if (IsBelow(host, g_root)) best = FormOnDrive('C', g_root, host);

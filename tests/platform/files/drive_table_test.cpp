@@ -121,6 +121,11 @@ TEST_F(DriveTable, ReachFolderGivesADriveOnlyWhereNoFormFits) {
   // drive's root, as on DOS.
   EXPECT_EQ(ExpandPath("/short/x"), "C:\\SHORT\\X");
   EXPECT_EQ(ExpandPath("\\x"), "E:\\X");
+  // A relative path climbs out of a drive given to a folder as the host
+  // would from that folder; a rooted one stays on the drive, as on DOS.
+  EXPECT_EQ(ExpandPathUncut(".."), UpperDos(deep_.substr(0, deep_.rfind('/'))));
+  EXPECT_EQ(ExpandPath("..\\" + deep_.substr(deep_.rfind('/') + 1) + "\\zamp"), "D:\\");
+  EXPECT_EQ(ExpandPath("\\.."), "E:\\");
   EXPECT_GT(DiskFree(0), 0);
   EXPECT_GT(DiskFree(5), 0);
   EXPECT_EQ(DiskFree(6), -1);
