@@ -18,6 +18,7 @@
 #include "zmp/dos_names.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 #include "zmp/text_codec.h"
 
 namespace zamp::zmp {
@@ -287,7 +288,7 @@ int RunAdd(const CommandLine& line) {
     created = true;
     char key[16];
     std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
-    std::printf("%s %s (key %s)\n", names.count(s.member) != 0 ? "replaced" : "added", s.member.c_str(), key);
+    Out(std::string(names.count(s.member) != 0 ? "replaced " : "added ") + s.member + " (key " + key + ")\n");
     // The update program tells snippets apart by key alone.
     for (const auto& [name, other] : names) {
       if (other == s.key && name != s.member) {
@@ -348,8 +349,8 @@ int RunDelete(const CommandLine& line) {
       Error(host, "removing the emptied archive: " + StatusText(erased));
       return kExitFailed;
     }
-    for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
-    std::printf("removed %s: no members left\n", host.c_str());
+    for (const std::string& name : doomed) Out("deleted " + TerminalText(name, utf8) + "\n");
+    Out("removed " + host + ": no members left\n");
     return code;
   }
   archive::OpenArchive(dos);
@@ -360,7 +361,7 @@ int RunDelete(const CommandLine& line) {
     Error(host, StatusText(s) + "; nothing deleted");
     return kExitFailed;
   }
-  for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
+  for (const std::string& name : doomed) Out("deleted " + TerminalText(name, utf8) + "\n");
   if (!WriteCountedTrailer(host, dos, trailer)) return kExitFailed;
   return code;
 }

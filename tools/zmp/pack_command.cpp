@@ -23,6 +23,7 @@
 #include "zmp/dos_names.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 
 namespace zamp::zmp {
 namespace {
@@ -251,8 +252,9 @@ int RunPack(const CommandLine& line) {
   }
   image.resize(static_cast<std::size_t>(measure.image_size));  // a package it carried already is dropped
   if (!WriteProgram(*line.output, image, package)) return kExitFailed;
-  std::printf("packed %zu snippets into %s: %zu bytes of program, %zu bytes of package\n", snippets.size(),
-              line.output->c_str(), image.size(), package.size());
+  Out("packed " + std::to_string(snippets.size()) + " snippets into " + *line.output + ": " +
+      std::to_string(image.size()) + " bytes of program, " + std::to_string(package.size()) +
+      " bytes of package\n");
   return kExitOk;
 }
 
