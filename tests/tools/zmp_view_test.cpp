@@ -19,6 +19,7 @@
 #include "ui/widget_fixture.h"
 #include "ui/window_stack.h"
 #include "util/text_fit.h"
+#include "viewer/paged_text_file.h"
 #include "zmp_run.h"
 
 namespace zamp::zmp {
@@ -111,6 +112,41 @@ TEST_F(ZmpViewTest, MissingFileShowsTheViewersMessageAndFails) {
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0].Text(25, 1, 28), "> File not found. .. any Key");
   EXPECT_EQ(error_, "File not found.");
+}
+
+// A Unix text, as a file or as a member, shows line by line; a DOS text
+// keeps the update program's rule (an LF alone stays inside its line).
+TEST_F(ZmpViewTest, UnixTextsShowLineByLine) {
+  f_.Write("unix.txt", "first\nsecond\n\nfourth\n");
+  f_.Write("dos.txt", "first\r\nsecond\nstill second\r\n");
+  f_.Write("UNIX.PAS", "begin\n  WriteLn;\nend.\n");
+  ASSERT_EQ(f_.Zmp({"a", "U.ZMP", "UNIX.PAS"}).code, 0);
+  struct Case {
+    CommandLine line;
+    std::vector<std::string> rows;  // rows 2 onwards, 12 columns each
+  } cases[] = {
+      {Line({f_ / "unix.txt"}), {"first       ", "second      ", "            ", "fourth      "}},
+      {Line({f_ / "dos.txt"}), {"first       ", "second\x0Astill"}},
+      {Line({f_ / "U.ZMP"}), {"begin       ", "  WriteLn;  ", "end.        "}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(View(c.line, {27}), kExitOk) << error_;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(seen_[0].Text(static_cast<int>(i) + 2, 1, 12), c.rows[i]) << c.line.operands[0] << " row " << i + 2;
+    }
+  }
+}
+
+// A file of more lines than the viewer numbers gets the viewer's message for
+// a file it cannot open and exit 1 (the limit lowered to 2 here).
+TEST_F(ZmpViewTest, TooManyLinesIsRefused) {
+  f_.Write("three.txt", "1\n2\n3\n");
+  viewer::MaxFileLines = 2;
+  const int code = View(Line({f_ / "three.txt"}), {'x'});
+  viewer::MaxFileLines = viewer::kMaxFileLines;
+  EXPECT_EQ(code, kExitFailed);
+  EXPECT_EQ(seen_.at(0).Text(25, 1, 52), "> Too many lines: at most 2 are shown. .. any Key   ");
+  EXPECT_EQ(error_, "Too many lines: at most 2 are shown.");
 }
 
 // One member: its subject (or, without one, its name) is the title, and the

@@ -224,9 +224,11 @@ void PrepareFile(const std::string& dos, ViewJob& job) {
   }
 }
 
-void View(const std::string& name, const std::string& title) {
-  viewer::ViewFile(name, title, kTextColour, kFillColour, kTitleColour, kStatusHigh, kStatusNormal,
-                   0, kPlainLayout, kBlockBytes);
+// The viewer on a file; 0, or the status it met opening the file. A Unix
+// text (LF line ends) shows line by line, as a DOS text does.
+std::int16_t View(const std::string& name, const std::string& title) {
+  return viewer::ViewFile(name, title, kTextColour, kFillColour, kTitleColour, kStatusHigh,
+                          kStatusNormal, 0, kPlainLayout, kBlockBytes, viewer::TextKind::kDosOrUnix);
 }
 
 int ShowMember(ViewJob& job, const archive::MemberEntry& member, bool checked, std::string& error) {
@@ -241,8 +243,10 @@ int ShowMember(ViewJob& job, const archive::MemberEntry& member, bool checked, s
     return kExitFailed;
   }
   const std::string subject = member.header.Subject().str();
-  View(file.name(), util::BlankDefault(subject, member.header.name.view()));
-  return kExitOk;
+  const std::int16_t status = View(file.name(), util::BlankDefault(subject, member.header.name.view()));
+  if (status == viewer::kBlocksOk) return kExitOk;
+  error = ShownName(member) + ": " + viewer::StatusText(status);
+  return kExitFailed;
 }
 
 int PickAndShow(ViewJob& job, std::string& error) {
@@ -312,8 +316,7 @@ int ShowView(ViewJob& job, std::string& error) {
     if (job.members.size() == 1) return ShowMember(job, *job.members.front(), true, error);
     return PickAndShow(job, error);
   }
-  const std::int16_t status = ViewerOpenStatus(job.viewer_name);
-  View(job.viewer_name, job.title);
+  const std::int16_t status = View(job.viewer_name, job.title);
   if (status == viewer::kBlocksOk) return kExitOk;
   error = viewer::StatusText(status);
   return kExitFailed;
