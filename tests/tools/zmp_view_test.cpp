@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
 #include "archive/status.h"
 #include "ui/keyboard.h"
@@ -20,6 +19,7 @@
 #include "ui/window_stack.h"
 #include "util/text_fit.h"
 #include "viewer/paged_text_file.h"
+#include "zmp/reporting.h"
 #include "zmp_run.h"
 
 namespace zamp::zmp {
@@ -111,7 +111,7 @@ TEST_F(ZmpViewTest, MissingFileShowsTheViewersMessageAndFails) {
   EXPECT_EQ(View(Line({f_ / "absent.txt"}), {'x'}), kExitFailed);
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0].Text(25, 1, 28), "> File not found. .. any Key");
-  EXPECT_EQ(error_, "File not found.");
+  EXPECT_EQ(error_, "file not found (2)") << "the words every command uses";
 }
 
 // A Unix text, as a file or as a member, shows line by line; a DOS text
@@ -203,10 +203,10 @@ TEST_F(ZmpViewTest, PickListOfThreeMembers) {
   EXPECT_EQ(seen_[5].Attr(first_row + 1, col), settings::Colour(6));
 }
 
-// A damaged member: the archive's error text and exit 1, before the screen
-// starts when it is the only match, and when picked from the list; nothing
-// is written anywhere.
-TEST_F(ZmpViewTest, DamagedMemberFailsWithTheArchiveErrorText) {
+// A damaged member: the words zmp t uses for it and exit 1, before the
+// screen starts when it is the only match, and when picked from the list;
+// nothing is written anywhere.
+TEST_F(ZmpViewTest, DamagedMemberFailsWithTheWordsOfTest) {
   MakeArchive();
   std::string bytes = f_.Read("SNIP.ZMP");
   // The first data byte of B.PAS, after its name and CRC.
@@ -215,7 +215,8 @@ TEST_F(ZmpViewTest, DamagedMemberFailsWithTheArchiveErrorText) {
   bytes[at + 7] = static_cast<char>(bytes[at + 7] ^ 0x55);
   f_.Write("SNIP.ZMP", bytes);
   const std::set<std::string> files = Entries(f_.path());
-  const std::string text = settings::ArchiveErrorText(archive::kBadCrc);
+  const std::string text = StatusText(archive::kBadCrc);
+  EXPECT_TRUE(Has(f_.Zmp({"t", "SNIP.ZMP"}).out, "B.PAS: " + text + "\n"));
 
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(View(Line({f_ / "SNIP.ZMP", "B.PAS"}), {}), -1);

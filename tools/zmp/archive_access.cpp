@@ -1,5 +1,7 @@
 #include "zmp/archive_access.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +31,18 @@ bool ArchiveDosName(const std::string& host_path, std::string& dos) {
   return false;
 }
 
+bool IsReadableFile(const std::string& host_path) {
+  const std::string problem = FileProblem(host_path);
+  if (problem.empty()) return true;
+  Error(host_path, problem);
+  return false;
+}
+
+bool NoOtherKindOfFile(const std::string& host_path) {
+  struct stat st {};
+  return ::stat(host_path.c_str(), &st) != 0 || IsReadableFile(host_path);
+}
+
 TempFolder::TempFolder(const char* prefix) {
   std::error_code ec;
   std::string templ = (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "XXXXXX")).string();
@@ -41,11 +55,11 @@ TempFolder::~TempFolder() {
 }
 
 bool ReadableArchive::Open(const std::string& host_path) {
-  return ArchiveDosName(host_path, dos_) && TakeCarriedPackage(host_path);
+  return NoOtherKindOfFile(host_path) && ArchiveDosName(host_path, dos_) && TakeCarriedPackage(host_path);
 }
 
 bool ReadableArchive::Read(const std::string& host_path, Directory& dir, archive::Status& status) {
-  if (!ArchiveDosName(host_path, dos_)) return false;
+  if (!NoOtherKindOfFile(host_path) || !ArchiveDosName(host_path, dos_)) return false;
   status = dir.Read(dos_);
   if (status != archive::kNotAnArchive && archive::FirstHeaderOffset() == 0) return true;
   if (!TakeCarriedPackage(host_path)) return false;

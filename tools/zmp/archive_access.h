@@ -15,6 +15,14 @@ namespace zamp::zmp {
 
 // The DOS name of an archive given as a host path; false after reporting why.
 bool ArchiveDosName(const std::string& host_path, std::string& dos);
+// True when the host path is a regular file; false after reporting why not
+// (FileProblem).
+bool IsReadableFile(const std::string& host_path);
+// False after reporting when the host path names something that is there but
+// is no regular file (a directory, a named pipe, a device). A name not found
+// as spelled passes: the DOS lookup finds it in another case, or reports it
+// in the same words.
+bool NoOtherKindOfFile(const std::string& host_path);
 
 // A temporary folder (under the host's temporary directory), removed with
 // its contents at the end of a scope. Empty path when none could be made.

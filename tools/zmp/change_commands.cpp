@@ -89,11 +89,7 @@ bool MakeAlias(const std::string& host, const std::string& member, Snippet& s) {
 
 bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
   s.host = host;
-  struct stat st {};
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    Error(host, "not a readable file");
-    return false;
-  }
+  if (!IsReadableFile(host)) return false;
   const std::string name = line.as ? *line.as : fs::path(host).filename().string();
   std::string reason;
   if (!FitsDosSearch(name, reason)) {
@@ -150,7 +146,9 @@ bool ReadExisting(const std::string& host, const std::string& dos, std::map<std:
   Directory dir;
   const Status s = dir.Read(dos);
   if (s != archive::kOk && s != archive::kNoMembers) {
-    Error(host, StatusText(s) + "; the archive is left as it is");
+    // A damaged archive is kept as it is; no archive at all is only named.
+    const bool archive_there = s != 2 && s != 3 && s != 5 && s != archive::kNotAnArchive;
+    Error(host, StatusText(s) + (archive_there ? "; the archive is left as it is" : ""));
     return false;
   }
   // A rewrite starts the archive at its first header: whatever stands
@@ -246,7 +244,7 @@ int RunAdd(const CommandLine& line) {
   // Looked up as the archive module will look it up (case-insensitively).
   std::uint8_t attr = 0;
   const bool exists = platform::GetFileAttributes(dos, attr) == 0;
-  if (exists && !ReadExisting(host, dos, names, trailer)) return kExitFailed;
+  if (!NoOtherKindOfFile(host) || (exists && !ReadExisting(host, dos, names, trailer))) return kExitFailed;
   if (!exists && !HasExtension(host)) {
     Error(host, "a new archive needs a name with an extension, such as CRC.ZMP");
     return kExitUsage;
@@ -306,7 +304,7 @@ int RunAdd(const CommandLine& line) {
 int RunDelete(const CommandLine& line) {
   const std::string& host = line.operands[0];
   std::string dos;
-  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  if (!NoOtherKindOfFile(host) || !ArchiveDosName(host, dos)) return kExitFailed;
   const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
   MaskSelection selection;
   Masks all;

@@ -50,8 +50,8 @@ bool Select(const CommandLine& line, ReadableArchive& source, Selection& sel) {
     return false;
   }
   if (sel.status != archive::kOk) {
-    Error(host, "only the first " + std::to_string(sel.dir.list().count) +
-                    " members can be read: " + StatusText(sel.status));
+    Error(host, "only the first " + Count(sel.dir.list().count, "member") +
+                    " can be read: " + StatusText(sel.status));
   }
   if (!archive::ArchiveIsOpen()) archive::OpenArchive(dos);
   return true;

@@ -61,8 +61,8 @@ bool ReadTrailerOf(archive::ArchiveTrailer& trailer, Status& status) {
 
 void CheckCount(const std::string& about, const archive::ArchiveTrailer& trailer, unsigned present) {
   if (trailer.MemberCount() != present) {
-    Warning(about, "the trailer counts " + std::to_string(trailer.MemberCount()) + " members, " +
-                       std::to_string(present) + " are present");
+    Warning(about, "the trailer counts " + Count(trailer.MemberCount(), "member") + ", " +
+                       std::to_string(present) + (present == 1 ? " is present" : " are present"));
   }
 }
 
@@ -79,7 +79,7 @@ int ListOne(const std::string& host) {
   if (s == archive::kNoMembers) {
     Warning(host, "the archive holds no member");
   } else if (s != archive::kOk) {
-    Error(host, "the listing stops after " + std::to_string(dir.list().count) + " members: " + StatusText(s));
+    Error(host, "the listing stops after " + Count(dir.list().count, "member") + ": " + StatusText(s));
     code = kExitFailed;
   }
   archive::ArchiveTrailer trailer;
@@ -165,7 +165,7 @@ int TestOne(const std::string& host) {
     ++damaged;
   }
   if (damaged == 0) {
-    out += host + ": OK, " + std::to_string(dir.list().count) + " members\n";
+    out += host + ": OK, " + Count(dir.list().count, "member") + "\n";
   }
   Out(out);
   if (layout.end.empty() && ts == archive::kOk) CheckCount(host, trailer, dir.list().count);

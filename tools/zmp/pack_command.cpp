@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +76,8 @@ std::string FindProgram(const CommandLine& line) {
   return {};
 }
 
-// Snippet files, keys and time stamps; false after reporting.
+// Snippet files, keys and time stamps; false after reporting every wrong
+// line (`code` the larger exit code of what was wrong).
 bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
                      std::vector<PackedSnippet>& out, int& code) {
   const fs::path base = fs::path(manifest_host).parent_path();
@@ -87,19 +89,15 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
     s.host = fs::path(e.file).is_absolute() ? e.file : (base / e.file).string();
     const std::string where = manifest_host + ": line " + std::to_string(e.line);
     struct stat st {};
-    std::string error;
-    if (::stat(s.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      Error(where, s.host + " is not a readable file");
-      code = kExitFailed;
-      return false;
-    }
-    if (e.key) {
-      s.key = *e.key;
-    } else if (!Crc32OfFile(s.host, s.key, error)) {
+    std::string error = FileProblem(s.host);
+    if (error.empty() && ::stat(s.host.c_str(), &st) != 0) error = ErrnoWords(errno);
+    if (error.empty() && !e.key) Crc32OfFile(s.host, s.key, error);  // the default key
+    if (!error.empty()) {
       Error(where, s.host + ": " + error);
-      code = kExitFailed;
-      return false;
+      code = std::max(code, static_cast<int>(kExitFailed));
+      continue;
     }
+    if (e.key) s.key = *e.key;
     s.stamp = platform::PackHostTime(st.st_mtime);
     const auto [it, fresh] = key_lines.emplace(s.key, e.line);
     if (!fresh) {
@@ -108,11 +106,11 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
       Error(where, std::string("the key ") + key + " is also the key of line " + std::to_string(it->second) +
                        "; keys tell snippets apart, give one of them another");
       code = kExitUsage;
-      return false;
+      continue;
     }
     out.push_back(s);
   }
-  return true;
+  return code == kExitOk;
 }
 
 // Builds the package archive in `staging`; its DOS name, or empty after reporting.
@@ -125,7 +123,7 @@ std::string BuildPackage(const TempFolder& staging, const Manifest& m, const std
     char name[32];
     std::snprintf(name, sizeof name, "%0*u.PAS", width, static_cast<unsigned>(i + 1));
     if (!fs::copy_file(snippets[i].host, dir / name, ec)) {
-      Error(snippets[i].host, "copying: " + ec.message());
+      Error(snippets[i].host, "copying: " + ErrnoWords(ec.value()));
       return {};
     }
   }
@@ -177,7 +175,7 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
   std::string temp = out + ".zmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    Error(out, std::strerror(errno));
+    Error(out, ErrnoWords(errno));
     return false;
   }
   bool ok = true;
@@ -196,7 +194,7 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), out.c_str()) == 0;
   if (!ok) {
-    Error(out, std::strerror(errno));
+    Error(out, ErrnoWords(errno));
     ::unlink(temp.c_str());
   }
   return ok;
@@ -207,8 +205,9 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
 int RunPack(const CommandLine& line) {
   const std::string& manifest_host = line.operands[0];
   std::string text;
+  if (!IsReadableFile(manifest_host)) return kExitFailed;
   if (!ReadFileBytes(manifest_host, text)) {
-    Error(manifest_host, "cannot be read");
+    Error(manifest_host, ErrnoWords(errno));
     return kExitFailed;
   }
   Manifest manifest;
@@ -252,7 +251,7 @@ int RunPack(const CommandLine& line) {
   }
   image.resize(static_cast<std::size_t>(measure.image_size));  // a package it carried already is dropped
   if (!WriteProgram(*line.output, image, package)) return kExitFailed;
-  Out("packed " + std::to_string(snippets.size()) + " snippets into " + *line.output + ": " +
+  Out("packed " + Count(snippets.size(), "snippet") + " into " + *line.output + ": " +
       std::to_string(image.size()) + " bytes of program, " + std::to_string(package.size()) +
       " bytes of package\n");
   return kExitOk;

@@ -168,15 +168,18 @@ long NowMs() {
 
 class TerminalBackend final : public ScreenBackend {
  public:
-  bool Open() {
+  bool Open(std::string_view message_prefix) {
+    const auto say = [message_prefix](const char* text) {
+      std::string line(message_prefix);
+      std::fputs(line.append(text).c_str(), stderr);
+    };
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-      std::fputs("This program needs a terminal: standard input and output must not be redirected.\n",
-                 stderr);
+      say("This program needs a terminal: standard input and output must not be redirected.\n");
       return false;
     }
     g_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (g_fd < 0 || tcgetattr(g_fd, &g_saved) != 0 || pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      std::fputs("This program cannot set up the terminal /dev/tty.\n", stderr);
+      say("This program cannot set up the terminal /dev/tty.\n");
       if (g_fd >= 0) ::close(g_fd);
       g_fd = -1;
       return false;
@@ -379,7 +382,9 @@ TerminalBackend g_terminal;
 
 }  // namespace
 
-ScreenBackend* OpenTerminalBackend() { return g_terminal.Open() ? &g_terminal : nullptr; }
+ScreenBackend* OpenTerminalBackend(std::string_view message_prefix) {
+  return g_terminal.Open(message_prefix) ? &g_terminal : nullptr;
+}
 
 void CloseTerminalBackend() { g_terminal.Close(); }
 
