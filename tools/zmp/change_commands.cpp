@@ -208,8 +208,16 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+constexpr const char* kNoChangeOnStdin = "standard input cannot be changed; name the archive file";
+
 int RunAdd(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(host, kNoChangeOnStdin)) return kExitUsage;
+  for (std::size_t i = 1; i < line.operands.size(); ++i) {
+    if (RefuseStandardStream(line.operands[i], "standard input is not added; save it to a file and add that")) {
+      return kExitUsage;
+    }
+  }
   std::string dos;
   if (!ArchiveDosName(host, dos)) return kExitFailed;
   Fields fields;
@@ -303,6 +311,7 @@ int RunAdd(const CommandLine& line) {
 
 int RunDelete(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(host, kNoChangeOnStdin)) return kExitUsage;
   std::string dos;
   if (!NoOtherKindOfFile(host) || !ArchiveDosName(host, dos)) return kExitFailed;
   const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());

@@ -68,6 +68,9 @@ bool ReportUnused(const std::string& host, const MaskSelection& masks) {
 
 int RunExtract(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(line.dir, "-d names a folder; \"-\" is none (./- is a folder of that name)")) {
+    return kExitUsage;
+  }
   ReadableArchive source;
   Selection sel;
   if (!Select(line, source, sel)) return kExitFailed;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -58,7 +59,12 @@ void FillPackageHeader(archive::MemberHeader& header) {
   header.SetFrom(archive::FromText(s.entry->from));
 }
 
+// "-" is standard input.
 bool ReadFileBytes(const std::string& host, std::string& bytes) {
+  if (host == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return !std::cin.bad();
+  }
   std::ifstream in(host, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), {});
@@ -204,8 +210,16 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
 
 int RunPack(const CommandLine& line) {
   const std::string& manifest_host = line.operands[0];
+  const bool to_stdout = *line.output == "-";
+  if (to_stdout && ::isatty(STDOUT_FILENO)) {
+    Error("-o -", "standard output is a terminal; redirect it to a file or a pipe");
+    return kExitUsage;
+  }
+  if (RefuseStandardStream(line.program.value_or(""), "--program names the update program file")) {
+    return kExitUsage;
+  }
   std::string text;
-  if (!IsReadableFile(manifest_host)) return kExitFailed;
+  if (manifest_host != "-" && !IsReadableFile(manifest_host)) return kExitFailed;
   if (!ReadFileBytes(manifest_host, text)) {
     Error(manifest_host, ErrnoWords(errno));
     return kExitFailed;
@@ -250,6 +264,12 @@ int RunPack(const CommandLine& line) {
     return kExitFailed;
   }
   image.resize(static_cast<std::size_t>(measure.image_size));  // a package it carried already is dropped
+  if (to_stdout) {
+    // Checked as every write to standard output; nothing else goes there.
+    Out(image);
+    Out(package);
+    return kExitOk;
+  }
   if (!WriteProgram(*line.output, image, package)) return kExitFailed;
   Out("packed " + Count(snippets.size(), "snippet") + " into " + *line.output + ": " +
       std::to_string(image.size()) + " bytes of program, " + std::to_string(package.size()) +

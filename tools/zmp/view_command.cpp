@@ -286,6 +286,10 @@ ViewJob::~ViewJob() {
 
 bool PrepareView(const CommandLine& line, ViewJob& job) {
   job.host = line.operands.at(0);
+  if (RefuseStandardStream(job.host, "zmp v takes its keys from standard input, the terminal; save the text to a "
+                                     "file and view that")) {
+    return false;
+  }
   if (!NoOtherKindOfFile(job.host)) return false;
   const std::vector<std::string> masks(line.operands.begin() + 1, line.operands.end());
   std::string unmapped;
