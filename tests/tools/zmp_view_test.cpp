@@ -137,6 +137,17 @@ TEST_F(ZmpViewTest, UnixTextsShowLineByLine) {
   }
 }
 
+// The demo package's snippets (Unix files stored as DOS texts) view line by
+// line, as the update program shows them.
+TEST_F(ZmpViewTest, DemoSnippetsViewLineByLine) {
+  std::filesystem::copy_file(ZMP_BINARY, f_ / "prog");
+  ASSERT_EQ(f_.Zmp({"pack", std::string(DEMO_DIR) + "/package.manifest", "-o", "DEMO.EXE", "--program", "prog"}).code, 0);
+  ASSERT_EQ(View(Line({f_ / "DEMO.EXE", "0001.PAS"}), {27}), kExitOk) << error_;
+  EXPECT_EQ(seen_.at(0).Text(2, 1, 12), "{ CRC-16 (po");
+  EXPECT_EQ(seen_[0].Text(3, 1, 16), "function Crc16(v");
+  EXPECT_EQ(seen_[0].Text(4, 1, 6), "type  ");
+}
+
 // A file of more lines than the viewer numbers gets the viewer's message for
 // a file it cannot open and exit 1 (the limit lowered to 2 here).
 TEST_F(ZmpViewTest, TooManyLinesIsRefused) {

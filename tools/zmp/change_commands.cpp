@@ -16,6 +16,7 @@
 #include "zmp/commands.h"
 #include "zmp/crc32.h"
 #include "zmp/dos_names.h"
+#include "zmp/dos_text.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
 #include "zmp/standard_output.h"
@@ -87,6 +88,20 @@ bool MakeAlias(const std::string& host, const std::string& member, Snippet& s) {
   return ArchiveDosName(s.alias->path(), s.dir_dos);
 }
 
+// With --crlf: the file's DOS text under the member name in a temporary
+// folder, from which the archive module adds it; `crc` the CRC-32 of that
+// text, the default key of what is stored.
+bool MakeDosTextCopy(const std::string& host, const std::string& member, Snippet& s, std::uint32_t& crc) {
+  s.alias = std::make_unique<TempFolder>("zmp-crlf-");
+  std::string error = "no temporary folder for its DOS text";
+  if (s.alias->path().empty() ||
+      !WriteDosTextCopy(host, (fs::path(s.alias->path()) / member).string(), crc, error)) {
+    Error(host, error);
+    return false;
+  }
+  return ArchiveDosName(s.alias->path(), s.dir_dos);
+}
+
 bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
   s.host = host;
   if (!IsReadableFile(host)) return false;
@@ -98,7 +113,10 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   }
   if (!ArchiveDosName(host, s.dos)) return false;
   s.member = util::UpperText(name);
-  if (line.as) {
+  std::uint32_t text_crc = 0;
+  if (line.crlf) {
+    if (!MakeDosTextCopy(host, s.member, s, text_crc)) return false;
+  } else if (line.as) {
     if (!MakeAlias(host, s.member, s)) return false;
   } else {
     const fs::path folder = fs::absolute(host).parent_path();
@@ -108,6 +126,8 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   s.attributes = platform::GetFileAttributes(s.dos, attr) == 0 ? attr : platform::kAttrArchive;
   if (line.key) {
     s.key = *line.key;
+  } else if (line.crlf) {
+    s.key = text_crc;
   } else if (!Crc32OfFile(host, s.key, reason)) {
     Error(host, reason);
     return false;

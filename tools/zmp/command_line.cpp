@@ -18,7 +18,7 @@ constexpr CommandName kCommands[] = {
 };
 
 // The options each command takes. Flags have no value.
-enum class Option : std::uint8_t { kDir, kForce, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
+enum class Option : std::uint8_t { kDir, kForce, kCrlf, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
 struct OptionName {
   const char* word;
   Option option;
@@ -29,6 +29,7 @@ constexpr OptionName kOptions[] = {
     {"--key", Option::kKey, Command::kAdd},         {"--category", Option::kCategory, Command::kAdd},
     {"--subject", Option::kSubject, Command::kAdd}, {"--from", Option::kFrom, Command::kAdd},
     {"--title", Option::kTitle, Command::kAdd},     {"--as", Option::kAs, Command::kAdd},
+    {"--crlf", Option::kCrlf, Command::kAdd},
     {"-o", Option::kOutput, Command::kPack},
     {"--program", Option::kProgram, Command::kPack},
 };
@@ -63,6 +64,9 @@ bool SetOption(Option option, std::string value, CommandLine& line, std::string&
       return true;
     case Option::kForce:
       line.force = true;
+      return true;
+    case Option::kCrlf:
+      line.crlf = true;
       return true;
     case Option::kKey: {
       std::uint32_t key = 0;
@@ -201,9 +205,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       return false;
     }
     std::string value;
-    if (found->option == Option::kForce) {
+    if (found->option == Option::kForce || found->option == Option::kCrlf) {
       if (eq != std::string::npos) {
-        error = "-f takes no value";
+        error = name + " takes no value";
         return false;
       }
     } else if (eq != std::string::npos) {

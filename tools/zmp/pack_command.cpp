@@ -23,6 +23,7 @@
 #include "zmp/commands.h"
 #include "zmp/crc32.h"
 #include "zmp/dos_names.h"
+#include "zmp/dos_text.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
 #include "zmp/standard_output.h"
@@ -97,7 +98,18 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
     struct stat st {};
     std::string error = FileProblem(s.host);
     if (error.empty() && ::stat(s.host.c_str(), &st) != 0) error = ErrnoWords(errno);
-    if (error.empty() && !e.key) Crc32OfFile(s.host, s.key, error);  // the default key
+    // The default key: the CRC-32 of the bytes stored.
+    std::string bytes;
+    if (error.empty() && !e.key && e.crlf) {
+      if (ReadFileBytes(s.host, bytes)) {
+        const std::string text = DosText(bytes);
+        s.key = Crc32Final(Crc32Update(kCrc32Start, text.data(), text.size()));
+      } else {
+        error = ErrnoWords(errno);
+      }
+    } else if (error.empty() && !e.key) {
+      Crc32OfFile(s.host, s.key, error);
+    }
     if (!error.empty()) {
       Error(where, s.host + ": " + error);
       code = std::max(code, static_cast<int>(kExitFailed));
@@ -128,7 +140,14 @@ std::string BuildPackage(const TempFolder& staging, const Manifest& m, const std
   for (std::size_t i = 0; i < snippets.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%0*u.PAS", width, static_cast<unsigned>(i + 1));
-    if (!fs::copy_file(snippets[i].host, dir / name, ec)) {
+    std::string error;
+    std::uint32_t crc = 0;
+    if (snippets[i].entry->crlf) {
+      if (!WriteDosTextCopy(snippets[i].host, (dir / name).string(), crc, error)) {
+        Error(snippets[i].host, "copying: " + error);
+        return {};
+      }
+    } else if (!fs::copy_file(snippets[i].host, dir / name, ec)) {
       Error(snippets[i].host, "copying: " + ErrnoWords(ec.value()));
       return {};
     }

@@ -9,6 +9,7 @@ zamp_library(zmp_tool
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dos_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dos_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extract_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/manifest.cpp
