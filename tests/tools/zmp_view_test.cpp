@@ -14,6 +14,8 @@
 
 #include "settings/colour_sets.h"
 #include "archive/status.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/widget_fixture.h"
 #include "ui/window_stack.h"
@@ -146,6 +148,31 @@ TEST_F(ZmpViewTest, DemoSnippetsViewLineByLine) {
   EXPECT_EQ(seen_.at(0).Text(2, 1, 12), "{ CRC-16 (po");
   EXPECT_EQ(seen_[0].Text(3, 1, 16), "function Crc16(v");
   EXPECT_EQ(seen_[0].Text(4, 1, 6), "type  ");
+}
+
+// On a terminal of 50 rows or more the viewer uses 50 (43 on one of 43 to
+// 49); on a smaller one, 25.
+TEST_F(ZmpViewTest, UsesFiftyRowsWhereTheTerminalHasThem) {
+  f_.Write("notes.txt", Lines(100, "note "));
+  const struct {
+    int terminal_rows, screen_rows;
+  } rows[] = {{60, 50}, {50, 50}, {45, 43}, {42, 25}, {25, 25}};
+  for (const auto& r : rows) {
+    platform::StartHeadless({80, r.terminal_rows});
+    UseTallScreen();
+    ui::StartScreenWriter();
+    ui::StartWindowStack();
+    ASSERT_EQ(platform::ScreenRows, r.screen_rows) << r.terminal_rows;
+    ASSERT_EQ(View(Line({f_ / "notes.txt"}), {ui::kKeyPgDn, 27}), kExitOk) << error_;
+    const int last_text_row = r.screen_rows - 1;
+    EXPECT_EQ(seen_[0].Text(last_text_row, 1, 8), "note " + std::to_string(last_text_row - 1) + " ")
+        << r.terminal_rows;
+    EXPECT_EQ(seen_[0].Text(r.screen_rows, 31, 10), "Line : 1  ") << "the status row is the last";
+    EXPECT_EQ(seen_[1].Text(2, 1, 8), "note " + std::to_string(last_text_row) + " ") << "PgDn moves a whole page";
+  }
+  platform::StartHeadless();
+  ui::StartScreenWriter();
+  ui::StartWindowStack();
 }
 
 // A file of more lines than the viewer numbers gets the viewer's message for

@@ -329,6 +329,10 @@ int ShowView(ViewJob& job, std::string& error) {
   return kExitFailed;
 }
 
+void UseTallScreen() {
+  platform::SetTextMode(static_cast<std::uint16_t>((platform::VideoMode & 0xFF) | platform::kFont8x8));
+}
+
 void StartViewModules() {
   ui::CalibrateDelay();
   ui::StartScreenWriter();
@@ -345,6 +349,7 @@ int RunView(const CommandLine& line) {
   ViewJob job;
   if (!PrepareView(line, job)) return kExitFailed;
   if (!platform::StartTerminal("zmp: ")) return kExitFailed;
+  UseTallScreen();
   StartViewModules();
   std::string error;
   const int code = ShowView(job, error);
