@@ -2,14 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "util/version.h"
 #include "zmp/command_line.h"
 #include "zmp/commands.h"
 #include "zmp/reporting.h"
 #include "zmp/standard_output.h"
-
-#ifndef ZMP_VERSION
-#define ZMP_VERSION "0"
-#endif
 
 namespace {
 
@@ -17,7 +14,7 @@ int RunCommand(const zamp::zmp::CommandLine& line) {
   using namespace zamp::zmp;
   switch (line.command) {
     case Command::kHelp: Out(UsageText()); return kExitOk;
-    case Command::kVersion: Out("zmp " ZMP_VERSION "\n"); return kExitOk;
+    case Command::kVersion: Out(std::string("zmp ") + zamp::util::kVersion + "\n"); return kExitOk;
     case Command::kList: return RunList(line);
     case Command::kTest: return RunTest(line);
     case Command::kExtract: return RunExtract(line);
