@@ -14,6 +14,7 @@
 // must still be free) only when it is complete.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "archive/archive_module.h"
@@ -27,6 +28,8 @@ struct Rewrite {
   std::string old_name;  // first temporary name
   std::string new_name;  // second temporary name
   bool fresh = false;    // the archive is new: no old file
+  // The trailer the new file ends with (SetNextTrailer's), when not the old one's.
+  std::optional<ArchiveTrailer> trailer;
   CodecMemory memory;
   // The files the rewrite reads and writes (the archive, its old and new
   // contents), which a mask never adds, however it names them.

@@ -301,8 +301,8 @@ TEST(ZmpCommands, TestChecksWhereMembersAndTheTrailerLie) {
       {"bytes after the trailer", junk_after, "a.zmp: trailer: 4 more bytes follow it"},
       {"HeaderSize wrapped to 0", wrapped, "a.zmp: trailer: a member header whose HeaderSize wrapped to 0"},
       // Only the EndMarker and the trailer (what deleting every member
-      // leaves): no member header to find at all.
-      {"no members", empty, "a.zmp: not a ZAMP archive (9965)"},
+      // leaves): an archive without members.
+      {"no members", empty, "a.zmp: the archive holds no member (19906)"},
       // A first header found, read as the EndMarker: no member listed.
       {"no members listed", RawArchive({{std::string(69, 'W'), "x"}}), "a.zmp: the archive holds no member (19906)"},
       {"1000 bytes before the first header", prefixed, "a.zmp: 1000 bytes that are not a program stand"},
