@@ -68,7 +68,12 @@ class KillAtAnyInstant : public UpdateRunFixture {
                  {"MATH.ZMP", "more math", 0x302}});
     fs::remove_all(root_ + "/PKGSRC");
     fs::remove_all(root_ + "/STAGE");
-    pristine_ = root_ + "/PRISTINE";
+    // The trials in a memory file system where there is one: a kill needs
+    // no disk, and the flushes to a real one would take most of the time.
+    char templ[] = "/dev/shm/zamp-kill-XXXXXX";
+    trials_ = ::mkdtemp(templ) != nullptr ? std::string(templ) : root_ + "/TRIALS";
+    fs::create_directories(trials_);
+    pristine_ = trials_ + "/PRISTINE";
     fs::create_directories(pristine_);
     fs::copy(run_dir(), pristine_ + "/RUN", fs::copy_options::recursive);
     fs::copy(zamp_dir(), pristine_ + "/ZAMP", fs::copy_options::recursive);
@@ -80,9 +85,15 @@ class KillAtAnyInstant : public UpdateRunFixture {
     ASSERT_EQ(want_run_.size(), 1u);
   }
 
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(trials_, ignored);
+    UpdateRunFixture::TearDown();
+  }
+
   // A fresh copy of the collection before the run, as drive root `root`.
   std::string FreshRoot(const std::string& name) const {
-    const std::string root = root_ + "/" + name;
+    const std::string root = trials_ + "/" + name;
     fs::remove_all(root);
     fs::create_directories(root);
     fs::copy(pristine_, root, fs::copy_options::recursive);
@@ -150,6 +161,7 @@ class KillAtAnyInstant : public UpdateRunFixture {
     return failure;
   }
 
+  std::string trials_;  // where the trials' drive roots lie
   std::string pristine_;
   std::map<std::string, std::string> want_zamp_, want_run_;
 };
@@ -157,7 +169,7 @@ class KillAtAnyInstant : public UpdateRunFixture {
 TEST_F(KillAtAnyInstant, KilledAtEveryFileCallThenRunAgain) {
   // How many of those calls one run makes.
   const std::string count_root = FreshRoot("COUNT");
-  const std::string trace = root_ + "/TRACE";
+  const std::string trace = trials_ + "/TRACE";
   RunAll({Trial(count_root, "strace -f -qq -o '" + trace + "' -e trace=" + std::string(kKillCalls))});
   // strace counts the calls of each name apart: a kill point is a name and
   // the number of its call.
@@ -188,7 +200,7 @@ TEST_F(KillAtAnyInstant, KilledAtEveryFileCallThenRunAgain) {
   RunAll(commands);
   int killed = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::string root = root_ + "/K" + std::to_string(i);
+    const std::string root = trials_ + "/K" + std::to_string(i);
     int first = -1;
     EXPECT_TRUE(EndedAsIfNeverStopped(root, first))
         << "killed at " << points[i].first << " call " << points[i].second << " of " << per_call[points[i].first];
@@ -213,12 +225,15 @@ TEST_F(KillAtAnyInstant, KilledAfterAnyTimeThenRunAgain) {
     commands.push_back(Trial(root, "timeout -s KILL " + std::to_string(seconds + 0.001)));
   }
   RunAll(commands);
+  int killed = 0;
   for (int i = 0; i < kTrials; ++i) {
-    const std::string root = root_ + "/T" + std::to_string(i);
+    const std::string root = trials_ + "/T" + std::to_string(i);
     int first = -1;
     EXPECT_TRUE(EndedAsIfNeverStopped(root, first)) << "killed after " << i << "/" << kTrials << " of a run";
+    if (first == 128 + SIGKILL) ++killed;
     fs::remove_all(root);
   }
+  EXPECT_GT(killed, 0);
 }
 
 TEST_F(KillAtAnyInstant, AFailedClearUpAfterTheNewArchiveIsInPlaceIsNoFailedAdd) {
