@@ -29,6 +29,14 @@
 // - Header walks and the copies of unchanged members go through one block of
 //   256 KB when the memory budget has room for it beside what the operation
 //   needs, else through 4 KB blocks: never a failure for the lack of it.
+// - An archive whose members have all gone (the EndMarker and its trailer,
+//   130 bytes) is still an archive: it opens, lists no member (19906) and
+//   takes members.
+// - AddFiles and DeleteMembers refuse (9964) an archive whose member list
+//   does not account for its whole file (layout.h), leaving it as it is.
+// - The count and title a caller means to write after an add or delete can
+//   go into the new archive before it takes the name (SetNextTrailer): the
+//   change is then one step, and the bytes are those WriteTrailer would give.
 // - AddFiles never adds the archive it rewrites (nor its temporary files),
 //   by whatever name or link a mask reaches it: for the masks it is not
 //   there, as it was not on DOS while renamed out of the way.

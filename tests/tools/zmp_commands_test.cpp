@@ -325,7 +325,10 @@ TEST(ZmpCommands, AddAndDeleteRefuseAnArchiveTheyCannotRewriteWhole) {
   std::string flipped = good;  // ONE.PAS's header is passed over as a prefix
   flipped[2] = '+';
   const std::string prefixed = std::string(1000, 'x') + good;
-  for (const std::string& bytes : {bad_second, flipped, prefixed}) {
+  // Members after the trailer, which no list shows: deleting every member
+  // must not erase them with the file.
+  const std::string hidden_after = good + RawArchive({{"HIDDEN.PAS", "hidden"}});
+  for (const std::string& bytes : {bad_second, flipped, prefixed, hidden_after}) {
     Folder f;
     f.Write("a.zmp", bytes);
     f.Write("NEW.PAS", "new");
@@ -335,6 +338,11 @@ TEST(ZmpCommands, AddAndDeleteRefuseAnArchiveTheyCannotRewriteWhole) {
     r = f.Zmp({"d", "a.zmp", "THREE.PAS"});
     EXPECT_EQ(r.code, 1) << r;
     EXPECT_TRUE(f.Read("a.zmp") == bytes) << "nothing rewritten";
+    if (bytes == hidden_after) {
+      r = f.Zmp({"d", "a.zmp", "*.*"});
+      EXPECT_EQ(r.code, 1) << r;
+      EXPECT_TRUE(f.Read("a.zmp") == bytes) << "nothing erased";
+    }
   }
 }
 
