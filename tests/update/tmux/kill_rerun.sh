@@ -13,13 +13,11 @@ demo=$(realpath "$3")
 session=kill
 wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
+source "$(dirname "$0")/demo_layout.sh"
 
-# The demo as scripts/demo.sh lays it out, once (the archives carry the
-# time they were made), then copied into folder $1 for each run.
-mkdir -p "$work/PRISTINE/RUN"
-cp "$exe" "$work/PRISTINE/RUN/ZAMP9502.EXE"
-sed 's/$/\r/' "$demo/NEWFOR.311" >"$work/PRISTINE/RUN/NEWFOR.311"
-bash "$demo/make-collection.sh" "$zmp" "$work/PRISTINE/ZAMP" >/dev/null
+# The demo laid out once (its archives carry the time they were made), then
+# copied into folder $1 for each run.
+lay_out_demo "$work/PRISTINE"
 lay_out() { cp -a "$work/PRISTINE" "$1"; }
 
 # One run in folder $1 in the pane: the path question, Enter; with a delay
