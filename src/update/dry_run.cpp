@@ -9,6 +9,7 @@
 #include "platform/run_time/exit_chain.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
+#include "update/collection_path.h"
 #include "update/obsolete.h"
 #include "update/run_mode.h"
 #include "update/run_state.h"

@@ -5,6 +5,7 @@
 #include "settings/colour_sets.h"
 #include "ui/screen_writer.h"
 #include "update/category_table.h"
+#include "update/collection_path.h"
 #include "update/merge.h"
 #include "update/run_mode.h"
 #include "update/run_state.h"
@@ -39,7 +40,7 @@ void RemoveObsolete() {
   FillObsoleteTable();
   for (const ObsoleteEntry& entry : ObsoleteTable) {
     if (util::IsBlank(entry.ArchiveName)) continue;
-    DeleteByKey(util::JoinPath(CollectionDir, entry.ArchiveName), entry.Key);
+    DeleteByKey(CollectionArchivePath(entry.ArchiveName), entry.Key);
   }
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "archive/member_list.h"
 #include "util/elapsed_timer.h"
 
 namespace zamp::update {
@@ -46,12 +45,6 @@ void UpdateRun();
 // key between members. None by default.
 using MemberObserver = void (*)(std::uint16_t counter);
 void SetMemberObserver(MemberObserver observer);
-
-// The category archive a package member belongs in, or "" when its category
-// names no file of its own (the package is outside input: only the file-name
-// part of its category is used, so nothing outside the collection directory
-// is ever read or written).
-std::string CategoryFileOf(const archive::MemberEntry& member);
 
 // The fatal texts of the run.
 inline constexpr std::string_view kNoProgramText =
