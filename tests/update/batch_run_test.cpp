@@ -187,6 +187,20 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   EXPECT_TRUE(Tree() == before);
 }
 
+TEST_F(BatchRunTest, DryRunNumbersMembersAsTheRealRunDoes) {
+  // Snippet files of the user's in the current directory, under names a
+  // member file would take: the run passes over those numbers.
+  WriteHost(run("0003.PAS"), "mine");
+  WriteHost(run("0001.PAS"), "mine too");
+  const BatchResult dry = Batch({"--dry-run", "--collection", "../ZAMP"});
+  EXPECT_EQ(dry.code, 0) << dry.err;
+  EXPECT_NE(dry.lines, kDemoLines);
+  const BatchResult real = Batch({"--batch", "--collection", "../ZAMP"});
+  EXPECT_EQ(real.code, 0) << real.err;
+  EXPECT_EQ(dry.lines, real.lines);
+  EXPECT_EQ(ReadHost(run("0003.PAS")), "mine");
+}
+
 TEST_F(BatchRunTest, WhatEndsEarlyTellsWhyAndTouchesNothing) {
   const auto before = Tree();
   struct Row {
