@@ -177,15 +177,13 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   EXPECT_EQ(r.lines, kDemoLines);
   EXPECT_TRUE(Tree() == before) << "the dry run changed a file or left one";
 
-  // Without TMPDIR the scratch folder goes to /tmp, and leaves nothing there either.
-  const auto tmp_before = Names("/tmp");
-  const BatchResult plain = Batch({"--dry-run", "--collection", "../ZAMP"});
-  EXPECT_EQ(plain.code, 0) << plain.err;
-  EXPECT_EQ(plain.lines, kDemoLines);
-  for (const std::string& name : Names("/tmp")) {
-    if (tmp_before.count(name) == 0) {
-      EXPECT_EQ(name.find("zamp9502-dry-run"), std::string::npos) << name;
-    }
+  // Without TMPDIR (or with one that is no folder) the scratch folder goes to
+  // /tmp. (Whether it is gone from there afterwards cannot be told apart
+  // from other runs on the machine; the removal itself is checked above.)
+  for (const std::vector<std::string>& env : {std::vector<std::string>{}, {"TMPDIR=" + root_ + "/NONE"}}) {
+    const BatchResult plain = Batch({"--dry-run", "--collection", "../ZAMP"}, env);
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.lines, kDemoLines);
   }
   EXPECT_TRUE(Tree() == before);
 }
