@@ -215,6 +215,22 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   EXPECT_TRUE(Tree() == before);
 }
 
+TEST_F(BatchRunTest, DryRunEndedBySignalOrKillLeavesNoScratchFolder) {
+  fs::create_directories(root_ + "/TMP");
+  const auto before = Tree();
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"},
+                                [sig](const std::string& line, pid_t pid) {
+                                  if (line.rfind("added ", 0) == 0) ::kill(pid, sig);
+                                });
+    if (r.code == 0) continue;  // the run ended before the signal came
+    EXPECT_EQ(r.code, 128 + sig);
+    // The scratch folder goes once the run has ended, by a process of its own.
+    for (int i = 0; i < 100 && !fs::is_empty(root_ + "/TMP"); ++i) ::usleep(50 * 1000);
+    EXPECT_TRUE(Tree() == before) << "signal " << sig << ": the dry run left a file";
+  }
+}
+
 TEST_F(BatchRunTest, DryRunNumbersMembersAsTheRealRunDoes) {
   // Snippet files of the user's in the current directory, under names a
   // member file takes: the member files pass through the program's own work
