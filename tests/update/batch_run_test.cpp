@@ -197,6 +197,9 @@ TEST_F(BatchRunTest, OutputThatCannotBeWrittenEndsWithOneAfterTheWholeRun) {
 
 TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   fs::create_directories(root_ + "/TMP");
+  // What a killed real run left: the dry run leaves it too.
+  WriteHost(run("ZAMP9502.)W(/0003.PAS"), "a killed run's member file");
+  WriteHost(run("ZAMP9502.DDD"), "a killed run's package");
   const auto before = Tree();
   const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"});
   EXPECT_EQ(r.code, 0) << r.err;
