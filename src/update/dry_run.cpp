@@ -55,8 +55,10 @@ void StartScratchKeeper(const std::string& folder) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    // Signals meant for the run (Ctrl-C reaches the whole process group)
-    // leave the keeper to its work; it holds no stream of the run's.
+    // Signals meant for the run (Ctrl-C and a kill of the process group, a
+    // hang-up of the terminal) leave the keeper to its work: it has a
+    // session of its own, ignores them, and holds no stream of the run's.
+    ::setsid();
     for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(sig, SIG_IGN);
     ::close(ends[1]);
     const int null = ::open("/dev/null", O_RDWR);
