@@ -102,10 +102,12 @@ class KillAtAnyInstant : public UpdateRunFixture {
 
   // The shell command of one trial in `root`: the run `first` (a command
   // prefix, such as strace with a kill), its exit code into root/CODE, then
-  // the second, uninterrupted run.
+  // the second, uninterrupted run. (The leak check of a sanitized build
+  // cannot work under strace, and would end a traced run with 1.)
   static std::string Trial(const std::string& root, const std::string& first) {
     const std::string driver = std::string(UPDATE_DRIVER) + " --root '" + root + "' --keys enter,esc";
-    return "cd '" + root + "/RUN' && export ZAMP='C:\\ZAMP' PATH=/usr/bin:/bin; " + first + " " + driver +
+    return "cd '" + root + "/RUN' && export ZAMP='C:\\ZAMP' PATH=/usr/bin:/bin; ASAN_OPTIONS=detect_leaks=0 " +
+           first + " " + driver +
            " 2>/dev/null; echo $? > ../CODE; " + driver + " 2>/dev/null; echo $? >> ../CODE";
   }
 
