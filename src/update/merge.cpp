@@ -10,9 +10,6 @@
 #include "update/signal_hold.h"
 #include "update/category_table.h"
 #include "update/run_state.h"
-#include "update/update_run.h"
-#include "settings/archive_errors.h"
-#include "util/paths.h"
 #include "util/file_checks.h"
 #include "util/case_tables.h"
 #include "util/number_text.h"
@@ -22,15 +19,6 @@ namespace zamp::update {
 
 archive::MemberHeader HeaderTemplate;
 
-std::string CollectionFile(std::string_view name) {
-  const std::string joined = util::JoinPath(CollectionDir, name);
-  const std::string tail = "\\" + util::UpperText(name);
-  if (joined.size() < tail.size() ||
-      util::UpperText(joined).compare(joined.size() - tail.size(), tail.size(), tail) != 0) {
-    settings::Fatal(PathTooLongText(name));
-  }
-  return joined;
-}
 
 namespace {
 

@@ -19,11 +19,6 @@ struct TextBuffer;
 
 namespace zamp::update {
 
-// The path of a file of the collection: CollectionDir joined with `name`.
-// A join that fits in no path string (cut, it would name another file) ends
-// the run with PathTooLongText instead.
-std::string CollectionFile(std::string_view name);
-
 // The quick test: the file can be opened and its first 5 bytes hold "-zm" at
 // offsets 2 to 4 (a member header of the archive method starts the file).
 bool IsCollectionArchive(std::string_view file_name);
