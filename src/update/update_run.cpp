@@ -24,6 +24,7 @@
 #include "update/package_image.h"
 #include "update/run_state.h"
 #include "update/signal_hold.h"
+#include "update/work_folder.h"
 #include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/number_text.h"
@@ -156,6 +157,8 @@ void Merge() {
   ui::OpenRaisedWindow(15, 5, 5, 68, Colour(1), Colour(1), 3, 12, 20, ui::kEdgeRaised);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(4),
                        " Update ZAMP : " + util::NamePart(PackageName) + " ");
+  // Temporary files of rewrites that a killed run left in the collection.
+  archive::RemoveRewriteLeftovers(CollectionDir);
   {
     const SignalHold hold;
     RemoveObsolete();
@@ -215,6 +218,8 @@ void UpdateRun() {
   ClearScreen();
   ui::FillRect(1, 1, platform::ScreenRows, platform::ScreenColumns, 0x07, 0xB1);
   ExtractPackage();
+  // What a killed run left in the work folder beside the package.
+  RemoveWorkFolder();
   ClearObsolete();
   TargetList = archive::NewMemberList();
   if (TargetList == nullptr) settings::ReportArchiveStatus(archive::kOutOfMemory);

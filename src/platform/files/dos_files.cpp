@@ -248,7 +248,7 @@ std::uint16_t SetFileTime(FileHandle handle, std::uint32_t packed) {
   struct timespec times[2] {};
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = when;
-  if (futimens(handle, times) != 0) return Fail(errno);
+  if (futimens(handle, times) != 0) return FailWrite(errno);
   return kDosOk;
 }
 
@@ -295,6 +295,22 @@ std::uint16_t EraseFile(std::string_view name) {
   if (fault != 0) return FailWrite(fault);
   if (unlink(host.c_str()) != 0) return FailWrite(errno);
   return kDosOk;
+}
+
+std::uint16_t MakeDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
+  if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
+  return kDosOk;
+}
+
+std::uint16_t RemoveDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  if (rmdir(host.c_str()) == 0) return kDosOk;
+  if (errno == ENOENT) return RecordError(kDosPathNotFound);
+  if (errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST) return RecordError(kDosAccessDenied);
+  return FailWrite(errno);
 }
 
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {

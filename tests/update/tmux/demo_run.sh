@@ -20,16 +20,14 @@ mode=${4:-}
 session=update
 wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
+source "$(dirname "$0")/demo_layout.sh"
 
-# The demo as scripts/demo.sh lays it out.
+# The demo as scripts/demo.sh lays it out, deep down in the deep modes.
 base=$work
 if [ -n "$mode" ]; then
   while [ ${#base} -lt $((${#work} + 200)) ]; do base="$base/a-folder-name-of-some-length"; done
 fi
-mkdir -p "$base/RUN"
-cp "$exe" "$base/RUN/ZAMP9502.EXE"
-sed 's/$/\r/' "$demo/NEWFOR.311" >"$base/RUN/NEWFOR.311"
-bash "$demo/make-collection.sh" "$zmp" "$base/ZAMP"
+lay_out_demo "$base"
 zamp="ZAMP=\"$base/ZAMP\""
 [ "$mode" = deep-typed ] && zamp="env -u ZAMP"
 
