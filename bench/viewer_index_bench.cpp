@@ -6,7 +6,7 @@
 //   viewer_index_bench jump FILE COUNT          opens FILE, then times COUNT random
 //                                               jumps and COUNT next-line moves
 //
-// FILE is a host path; it is reached through drive C: mapped to "/". The
+// FILE is a host path of any depth (a deep folder gets a drive of its own). The
 // viewer's block size, 8192 bytes, is used throughout.
 #include <sys/resource.h>
 
