@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/drive_table.h"
 #include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
 #include "archive/status.h"
@@ -111,6 +112,28 @@ TEST_F(ZmpViewTest, MissingFileShowsTheViewersMessageAndFails) {
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0].Text(25, 1, 28), "> File not found. .. any Key");
   EXPECT_EQ(error_, "File not found.");
+}
+
+// A text file and an archive member of a folder 200 characters deep, by
+// absolute and by relative names: shown as from a short folder.
+TEST_F(ZmpViewTest, FilesOfAFolderOfAnyDepthAreShown) {
+  std::string deep = "deep";
+  while (deep.size() < 200) deep += "/a-folder-name-of-some-length";
+  f_.Write(deep + "/notes.txt", Lines(3, "note "));
+  f_.Write(deep + "/A.PAS", "alpha\r\n");
+  ASSERT_EQ(testing::RunZmp(f_ / deep, {"a", "SNIP.ZMP", "A.PAS", "--subject", "Deep one"}).code, 0);
+  EXPECT_EQ(View(Line({f_ / deep + "/notes.txt"}), {27}), kExitOk) << error_;
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].Text(2, 1, 8), "note 1  ");
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(f_ / deep);
+  const int code = View(Line({"SNIP.ZMP"}), {27});
+  std::filesystem::current_path(start);
+  platform::UnmountDrives();
+  EXPECT_EQ(code, kExitOk) << error_;
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_TRUE(Titled(seen_[0], "Deep one")) << seen_[0].chars[0];
+  EXPECT_EQ(seen_[0].Text(2, 1, 6), "alpha ") << seen_[0].chars[24];
 }
 
 // One member: its subject (or, without one, its name) is the title, and the
