@@ -378,7 +378,7 @@ TEST(ZmpCommands, AddAsGivesAFileWithALongNameADosName) {
   EXPECT_EQ(r.code, 0) << r;
   EXPECT_TRUE(Has(r.out, "replaced ALLBYTES.BIN")) << r;
   EXPECT_EQ(f.Zmp({"p", "X.ZMP"}).out, "changed");
-  EXPECT_EQ(f.Zmp({"t", "X.ZMP"}).out, "X.ZMP: OK, 1 members\n");
+  EXPECT_EQ(f.Zmp({"t", "X.ZMP"}).out, "X.ZMP: OK, 1 member\n");
 
   for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"a", "X.ZMP", "all-bytes.bin", "--as", "TOOLONGNAME.BIN"},
