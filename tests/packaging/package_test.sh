@@ -8,7 +8,7 @@
 #    build); dpkg -x unpacks it into a scratch root, whose files must be
 #    exactly the expected ones: the programs stripped, the pages and the
 #    changelog compressed with gzip -9n, the copyright file beside the docs.
-# 3. The unpacked programs run: zmp --version, zmp l on a test archive, zmp
+# 3. The unpacked programs run: each --version, zmp l on a test archive, zmp
 #    pack with the zamp9502 beside it, zamp9502 without a terminal, and the
 #    program so packed on the demo in a real terminal (tmux).
 # 4. lintian, when installed, finds no error; its warnings are shown.
@@ -92,8 +92,10 @@ done
 
 echo "== the unpacked programs"
 bin=$root/usr/bin
-shown=$("$bin/zmp" --version)
-[ "$shown" = "zmp $version" ] || fail "zmp --version says \"$shown\", not \"zmp $version\""
+for program in "${programs[@]}"; do
+  shown=$("$bin/$program" --version)
+  [ "$shown" = "$program $version" ] || fail "$program --version says \"$shown\", not \"$program $version\""
+done
 listing=$("$bin/zmp" l "$source/tests/archive/data/small.zmp") || fail "zmp l failed"
 grep -q "^Members: 3$" <<<"$listing" || fail "zmp l does not list the 3 members: $listing"
 "$bin/zmp" pack "$source/demo/package.manifest" -o "$scratch/ZAMP9502.EXE" >/dev/null ||

@@ -14,12 +14,9 @@ demo=$(realpath "$3")
 session=update
 wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
+source "$(dirname "$0")/demo_layout.sh"
 
-# The demo as scripts/demo.sh lays it out.
-mkdir -p "$work/RUN"
-cp "$exe" "$work/RUN/ZAMP9502.EXE"
-sed 's/$/\r/' "$demo/NEWFOR.311" >"$work/RUN/NEWFOR.311"
-bash "$demo/make-collection.sh" "$zmp" "$work/ZAMP"
+lay_out_demo "$work"
 
 cat >"$work/run.sh" <<SCRIPT
 cd "$work/RUN"
