@@ -8,6 +8,7 @@
 #include "update/category_table.h"
 #include "update/collection_path.h"
 #include "update/merge.h"
+#include "update/run_mode.h"
 #include "update/run_state.h"
 #include "util/file_checks.h"
 #include "util/paths.h"
@@ -27,13 +28,17 @@ void SetObsolete(int number, std::uint32_t key, std::string_view archive_name) {
   entry.ArchiveName = util::Cut(archive_name, util::kMaxPath);
 }
 
-void RemoveObsolete() {
-  ui::WriteAt(17, 7, settings::Colour(3), kObsoleteNotice);
+void FillObsoleteTable() {
   SetObsolete(1, 0xAFACF224, "CRC.ZMP");
   SetObsolete(2, 0x89276D8A, "NETWORK.ZMP");
   SetObsolete(3, 0x85719A19, "COMM.ZMP");
   SetObsolete(4, 0xB3DBAC99, "SORTING.ZMP");
   SetObsolete(5, 0x9492A996, "DIRS.ZMP");
+}
+
+void RemoveObsolete() {
+  ui::WriteAt(17, 7, settings::Colour(3), kObsoleteNotice);
+  FillObsoleteTable();
   for (const ObsoleteEntry& entry : ObsoleteTable) {
     if (util::IsBlank(entry.ArchiveName)) continue;
     DeleteByKey(CollectionArchivePath(entry.ArchiveName), entry.Key);
@@ -64,6 +69,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
     const std::uint16_t count = trailer_valid ? local.MemberCount() : list.count;
     if (!trailer_valid) local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::ArchiveStatus = archive::kOk;
+    const std::string name = entry->header.name.str();
     if (list.count == 1) {
       // The only member: the archive goes in one step, never through an
       // archive without members. Not when its member list leaves bytes of
@@ -85,6 +91,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
       archive::FreeMasks(masks);
       ReportStatus(archive::ArchiveStatus);
     }
+    if (ChangeReport* r = Changes()) r->Deleted(util::NameExtPart(path), name, key);
   }
   archive::FreeDirectory(list);
 }
