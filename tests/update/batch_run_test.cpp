@@ -188,6 +188,8 @@ TEST_F(BatchRunTest, ACollectionOfAnyDepthOnTheCommandLine) {
 
 TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   fs::create_directories(root_ + "/TMP");
+  // Even what a killed run left in its work folder stays for a real run.
+  WriteHost(run("ZAMP9502.)W(/0002.PAS"), "left by a killed run");
   const auto before = Tree();
   const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"});
   EXPECT_EQ(r.code, 0) << r.err;
