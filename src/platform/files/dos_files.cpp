@@ -297,6 +297,22 @@ std::uint16_t EraseFile(std::string_view name) {
   return kDosOk;
 }
 
+std::uint16_t MakeDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
+  if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
+  return kDosOk;
+}
+
+std::uint16_t RemoveDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  if (rmdir(host.c_str()) == 0) return kDosOk;
+  if (errno == ENOENT) return RecordError(kDosPathNotFound);
+  if (errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST) return RecordError(kDosAccessDenied);
+  return FailWrite(errno);
+}
+
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {
   std::string from;
   std::string to;

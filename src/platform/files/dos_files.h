@@ -80,6 +80,10 @@ std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed);
 
 // Erases a file. 2 when not there, 5 for a directory or a read-only file.
 std::uint16_t EraseFile(std::string_view name);
+// Makes a directory (5 when the name exists) and removes an empty one (5
+// when it holds anything or is no directory, 3 when it is not there).
+std::uint16_t MakeDirectory(std::string_view name);
+std::uint16_t RemoveDirectory(std::string_view name);
 // Renames or moves a file or directory on the drive. 5 when the new name
 // exists (renaming never replaces), 2 or 3 when the old one is not there.
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name);
