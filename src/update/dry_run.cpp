@@ -1,8 +1,10 @@
 #include "update/dry_run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -30,11 +32,44 @@ constexpr const char* kCollectionCopy = "COLL";
 // Room the scratch folder's DOS path leaves for "\COLL\" and a 12-character name.
 constexpr std::size_t kLongestScratch = util::kMaxPath - 19;
 
+// The signal that asked a dry run to stop (0: none). A dry run catches
+// INT, TERM and HUP rather than dying by them, so that its scratch folder
+// is removed: it stops between two snippets, as a run on the collection
+// would, and ends with 128 + the signal's number.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+extern "C" void NoteStopSignal(int signo) { g_stop_signal = signo; }
+
+void StopWhenSignalled(std::uint16_t /*counter*/) {
+  if (g_stop_signal != 0) platform::Halt(128 + g_stop_signal);
+}
+
+void CatchStopSignals() {
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal ignored when the program started (nohup) stays ignored.
+    if (sigaction(signo, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction note {};
+    note.sa_handler = NoteStopSignal;
+    sigemptyset(&note.sa_mask);
+    note.sa_flags = SA_RESTART;
+    sigaction(signo, &note, nullptr);
+  }
+  SetMemberObserver(&StopWhenSignalled);
+}
+
+// An exit procedure: the scratch folder goes; a stop signal that came after
+// the last snippet still ends the run with its code.
 void RemoveScratch() {
-  if (g_scratch_host.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(g_scratch_host, ignored);
-  g_scratch_host.clear();
+  if (!g_scratch_host.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratch_host, ignored);
+    g_scratch_host.clear();
+  }
+  if (const int signo = g_stop_signal; signo != 0) {
+    g_stop_signal = 0;
+    platform::Halt(128 + signo);
+  }
 }
 
 // A new folder under `parent` (a host directory below drive C:'s root) whose
@@ -79,6 +114,7 @@ bool CopyFile(const std::string& from, const std::string& to) {
 std::string ExtractionTarget() {
   if (!Mode.dry_run) return std::string(kExtractedPackage);
   if (g_scratch_host.empty()) {
+    CatchStopSignals();
     const char* tmpdir = std::getenv("TMPDIR");
     const std::string root = platform::DriveRoot();
     if (!(tmpdir != nullptr && MakeScratchIn(tmpdir)) && !MakeScratchIn(root + "/tmp")) {

@@ -208,6 +208,22 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   EXPECT_TRUE(Tree() == before);
 }
 
+TEST_F(BatchRunTest, StoppedDryRunRemovesItsScratchFolder) {
+  fs::create_directories(root_ + "/TMP");
+  const auto before = Tree();
+  for (const int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"},
+                                [signo](const std::string& line, pid_t pid) {
+                                  if (line.rfind("added ", 0) == 0) ::kill(pid, signo);
+                                });
+    // Stopped between two snippets (or, past the last one, at its end).
+    EXPECT_EQ(r.code, 128 + signo) << r.err;
+    ASSERT_FALSE(r.lines.empty());
+    for (std::size_t i = 0; i < r.lines.size() && i < kDemoLines.size(); ++i) EXPECT_EQ(r.lines[i], kDemoLines[i]);
+    EXPECT_TRUE(Tree() == before) << "signal " << signo << ": the scratch folder or a file was left";
+  }
+}
+
 TEST_F(BatchRunTest, DryRunNumbersMembersAsTheRealRunDoes) {
   // Snippet files of the user's in the current directory, under names a
   // member file takes: the member files pass through the program's own work
