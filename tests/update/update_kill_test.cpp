@@ -209,6 +209,7 @@ TEST_F(KillAtAnyInstant, KilledAtEveryFileCallThenRunAgain) {
     if (first == 128 + SIGKILL) ++killed;
     fs::remove_all(root);
   }
+  std::printf("%zu kill points over the %d calls of a run, %d of them inside it\n", points.size(), calls, killed);
   // Every point lies inside the run, bar a few that vary from run to run.
   EXPECT_GT(killed, static_cast<int>(points.size()) * 9 / 10) << killed << " of " << points.size();
 }
