@@ -1,10 +1,13 @@
 #include "update/dry_run.h"
 
-#include <csignal>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -32,44 +35,47 @@ constexpr const char* kCollectionCopy = "COLL";
 // Room the scratch folder's DOS path leaves for "\COLL\" and a 12-character name.
 constexpr std::size_t kLongestScratch = util::kMaxPath - 19;
 
-// The signal that asked a dry run to stop (0: none). A dry run catches
-// INT, TERM and HUP rather than dying by them, so that its scratch folder
-// is removed: it stops between two snippets, as a run on the collection
-// would, and ends with 128 + the signal's number.
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-extern "C" void NoteStopSignal(int signo) { g_stop_signal = signo; }
-
-void StopWhenSignalled(std::uint16_t /*counter*/) {
-  if (g_stop_signal != 0) platform::Halt(128 + g_stop_signal);
-}
-
-void CatchStopSignals() {
-  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old {};
-    // A signal ignored when the program started (nohup) stays ignored.
-    if (sigaction(signo, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction note {};
-    note.sa_handler = NoteStopSignal;
-    sigemptyset(&note.sa_mask);
-    note.sa_flags = SA_RESTART;
-    sigaction(signo, &note, nullptr);
-  }
-  SetMemberObserver(&StopWhenSignalled);
-}
-
-// An exit procedure: the scratch folder goes; a stop signal that came after
-// the last snippet still ends the run with its code.
 void RemoveScratch() {
-  if (!g_scratch_host.empty()) {
+  if (g_scratch_host.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(g_scratch_host, ignored);
+  g_scratch_host.clear();
+}
+
+// A process of its own removes the scratch folder once this one has ended,
+// however it ends: a hang-up, an interrupt or a termination ends the run by
+// the signal's own action (no exit procedure runs), and a kill cannot be
+// caught at all. It waits, blocked, for the end of a pipe whose only writer
+// is this process; the exit procedure has removed the folder already when
+// the run came to its end. Nothing is left to chance if it cannot be
+// started: the exit procedure still removes the folder on every other end.
+void StartScratchKeeper(const std::string& folder) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Signals meant for the run (Ctrl-C reaches the whole process group)
+    // leave the keeper to its work; it holds no stream of the run's.
+    for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(sig, SIG_IGN);
+    ::close(ends[1]);
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != ends[0]) ::close(fd);
+    }
+    char byte;
+    for (;;) {
+      const ssize_t n = ::read(ends[0], &byte, 1);
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
     std::error_code ignored;
-    std::filesystem::remove_all(g_scratch_host, ignored);
-    g_scratch_host.clear();
+    std::filesystem::remove_all(folder, ignored);
+    ::_exit(0);
   }
-  if (const int signo = g_stop_signal; signo != 0) {
-    g_stop_signal = 0;
-    platform::Halt(128 + signo);
-  }
+  ::close(ends[0]);
+  // The write end stays open, unused, until this process ends.
+  if (pid < 0) ::close(ends[1]);
 }
 
 // A new folder under `parent` (a host directory below drive C:'s root) whose
@@ -87,6 +93,7 @@ bool MakeScratchIn(const std::string& parent) {
   }
   g_scratch_host = templ;
   g_scratch_dos = dos;
+  StartScratchKeeper(templ);
   return true;
 }
 
@@ -114,7 +121,6 @@ bool CopyFile(const std::string& from, const std::string& to) {
 std::string ExtractionTarget() {
   if (!Mode.dry_run) return std::string(kExtractedPackage);
   if (g_scratch_host.empty()) {
-    CatchStopSignals();
     const char* tmpdir = std::getenv("TMPDIR");
     const std::string root = platform::DriveRoot();
     if (!(tmpdir != nullptr && MakeScratchIn(tmpdir)) && !MakeScratchIn(root + "/tmp")) {
