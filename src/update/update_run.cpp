@@ -109,10 +109,9 @@ bool EndsInNoDirectory(const std::string& path) {
 // the user confirmed an existing directory.
 bool AskCollectionDir() {
   if (Mode.collection) {
-    // Given on the command line: taken as the answer to the question. One
-    // longer than the question takes is no directory (a cut one could name
-    // another).
-    CollectionDir = Mode.collection->size() <= util::kMaxText ? *Mode.collection : "?";
+    // Given on the command line: taken as the answer to the question, of
+    // any length (a deep folder is reached through a drive below).
+    CollectionDir = *Mode.collection;
     PathKey = ui::kKeyEnter;
   } else {
     ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
@@ -229,7 +228,7 @@ void UpdateRun() {
   ui::FillRect(1, 1, platform::ScreenRows, platform::ScreenColumns, 0x07, 0xB1);
   ExtractPackage();
   // What a killed run left in the work folder beside the package (a dry
-  // run changes nothing there: its own work folder is in its scratch folder).
+  // run only reads the current directory: its work folder is its own).
   if (!Mode.dry_run) RemoveWorkFolder();
   ClearObsolete();
   TargetList = archive::NewMemberList();

@@ -177,6 +177,24 @@ TEST_F(BatchRunTest, BatchRunTellsEveryChangeAndChangesWhatTheScreenRunChanges) 
   EXPECT_TRUE(Collection() == after_screen);
 }
 
+// A collection 300 characters deep, named on the command line by its host
+// path: reached through a drive, it ends as the same collection does in a
+// short folder.
+TEST_F(BatchRunTest, ACollectionOfAnyDepthOnTheCommandLine) {
+  std::string deep = root_ + "/Deep";
+  while (deep.size() < root_.size() + 300) deep += "/a-rather-long-folder-name";
+  fs::create_directories(deep);
+  fs::copy(zamp_dir(), deep);
+  const BatchResult far = Batch({"--batch", "--collection", deep});
+  ASSERT_EQ(far.code, 0) << far.err;
+  const BatchResult near = Batch({"--batch", "--collection", "../ZAMP"});
+  ASSERT_EQ(near.code, 0) << near.err;
+  EXPECT_EQ(far.lines.size(), near.lines.size());
+  std::map<std::string, std::string> far_files;
+  for (const std::string& name : Names(deep)) far_files[name] = ReadHost(deep + "/" + name);
+  EXPECT_TRUE(far_files == Collection()) << "the deep collection differs from the short one";
+}
+
 TEST_F(BatchRunTest, OutputThatCannotBeWrittenEndsWithOneAfterTheWholeRun) {
   const auto before = Collection();
   const BatchResult whole = Batch({"--batch", "--collection", "../ZAMP"});
@@ -197,8 +215,9 @@ TEST_F(BatchRunTest, OutputThatCannotBeWrittenEndsWithOneAfterTheWholeRun) {
 
 TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   fs::create_directories(root_ + "/TMP");
-  // What a killed real run left: the dry run leaves it too.
-  WriteHost(run("ZAMP9502.)W(/0003.PAS"), "a killed run's member file");
+  // Even what a killed run left in its work folder stays for a real run, and
+  // so does its extracted package.
+  WriteHost(run("ZAMP9502.)W(/0002.PAS"), "left by a killed run");
   WriteHost(run("ZAMP9502.DDD"), "a killed run's package");
   const auto before = Tree();
   const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"});

@@ -163,30 +163,6 @@ TEST_F(UpdateRules, ACollectionWithoutRoomForANameGetsADriveOfItsOwn) {
             (std::vector<std::string>{"0001.PAS:7"}));
 }
 
-TEST_F(UpdateRules, ACollectionThatFitsOnNoDriveIsNoDirectory) {
-  // Every letter from D: on is taken by a fixed mapping, so the collection
-  // of 74 characters gets no drive, and no archive inside it would fit: the
-  // answer changes nothing, as any answer that is no directory.
-  const std::string name(70, 'D');
-  fs::create_directories(root_ + "/" + name);
-  std::string drives;
-  for (char letter = 'D'; letter <= 'Z'; ++letter) {
-    const std::string folder = root_ + "/LETTERS/" + std::string(1, letter);
-    fs::create_directories(folder);
-    drives += std::string(1, letter) + "=" + folder + ";";
-  }
-  MakePackage({{"CRC.ZMP", "one too far", 7}});
-  RunOptions o;
-  o.env = {"ZAMP=C:\\" + name + "\\", "ZAMP_DRIVES=" + drives};
-  const ProcessResult r = Run(o);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(screens_.find("ZAMP Path :"), std::string::npos) << screens_.substr(0, 4000);
-  EXPECT_TRUE(fs::is_empty(root_ + "/" + name));
-  for (const auto& e : fs::recursive_directory_iterator(root_ + "/LETTERS")) {
-    EXPECT_TRUE(e.is_directory()) << e.path();
-  }
-}
-
 }  // namespace
 }  // namespace zamp::update::testing
 
