@@ -253,6 +253,20 @@ std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed) {
   return kDosOk;
 }
 
+std::uint16_t MakeDirectory(std::string_view name) {
+  const std::size_t cut = name.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
+  if (last.empty() || last == "." || last == ".." || detail::HasWildcard(last)) {
+    return RecordError(kDosPathNotFound);
+  }
+  std::string host;
+  const std::string parent(cut == std::string_view::npos ? std::string_view(".") : name.substr(0, cut + 1));
+  if (const std::uint16_t rc = FileHostPath(parent, true, host); rc != kDosOk) return rc;
+  host = (host == "/" ? "" : host) + "/" + std::string(last);
+  if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : Fail(errno);
+  return kDosOk;
+}
+
 std::uint16_t EraseFile(std::string_view name) {
   std::string host;
   if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;

@@ -78,6 +78,12 @@ std::uint16_t GetFileAttributes(std::string_view name, std::uint8_t& attr);
 // The packed DOS date and time of a name's last change.
 std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed);
 
+// Makes a directory (its parent must exist). Its last name is kept exactly
+// as spelled, not upper-cased as new files are, so a Unix folder such as
+// ~/.config/korvel gets its usual name. 5 when the name exists or the parent
+// may not be written, 3 when the parent is missing.
+std::uint16_t MakeDirectory(std::string_view name);
+
 // Erases a file. 2 when not there, 5 for a directory or a read-only file.
 std::uint16_t EraseFile(std::string_view name);
 // Renames or moves a file or directory on the drive. 5 when the new name
