@@ -19,8 +19,6 @@ Status ArchiveStatus = kOk;
 
 namespace {
 
-constexpr std::size_t kSearchSize = 2048;  // bytes searched for the first header
-
 ArchiveModule g_module;
 
 }  // namespace
@@ -70,13 +68,17 @@ Status FindFirstHeader(FileHandle file, std::uint32_t& offset) {
   std::uint32_t where = 0;
   Status s = platform::SeekFile(file, 0, platform::SeekOrigin::kStart, where);
   if (s != kOk) return s;
-  std::array<std::uint8_t, kSearchSize> head{};
+  std::array<std::uint8_t, kFirstHeaderSearch> head{};
   std::uint32_t m = 0;
-  s = platform::ReadFile(file, head.data(), kSearchSize, m);
+  s = platform::ReadFile(file, head.data(), kFirstHeaderSearch, m);
   if (s != kOk) return s;
+  return FindFirstHeaderIn(head.data(), m, offset);
+}
+
+Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32_t& offset) {
   // The method's "-z" and closing "-"; the header starts two bytes earlier.
   // A match in the first two bytes would put it before the file's start.
-  for (std::uint32_t i = 0; i + 5 < m; ++i) {
+  for (std::uint32_t i = 0; i + 5 < size; ++i) {
     if (head[i] == '-' && head[i + 1] == 'z' && head[i + 4] == '-') {
       if (i < 2) return kNotAnArchive;
       offset = i - 2;

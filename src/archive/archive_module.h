@@ -26,9 +26,14 @@ struct ArchiveModule {
 
 ArchiveModule& Module();
 
+inline constexpr std::size_t kFirstHeaderSearch = 2048;  // bytes searched for the first header
+
 // The first-header search over the first 2048 bytes of `file`: the offset, or
 // status 9965.
 Status FindFirstHeader(platform::FileHandle file, std::uint32_t& offset);
+// The same search over the file's first bytes, already read (`size` of them,
+// at most kFirstHeaderSearch).
+Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32_t& offset);
 
 // The two temporary names of a rewrite: directory and name of the archive
 // with ".)1(" (the old archive) and ".)2(" (the new one).

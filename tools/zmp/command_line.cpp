@@ -14,11 +14,13 @@ constexpr CommandName kCommands[] = {
     {"l", Command::kList},   {"t", Command::kTest},    {"x", Command::kExtract},
     {"p", Command::kPrint},  {"a", Command::kAdd},     {"d", Command::kDelete},
     {"pack", Command::kPack}, {"--help", Command::kHelp}, {"-h", Command::kHelp},
-    {"--version", Command::kVersion}, {"v", Command::kView},
+    {"--version", Command::kVersion}, {"v", Command::kView},   {"find", Command::kFind},
 };
 
 // The options each command takes. Flags have no value.
-enum class Option : std::uint8_t { kDir, kForce, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
+enum class Option : std::uint8_t {
+  kDir, kForce, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram, kText
+};
 struct OptionName {
   const char* word;
   Option option;
@@ -31,6 +33,8 @@ constexpr OptionName kOptions[] = {
     {"--title", Option::kTitle, Command::kAdd},     {"--as", Option::kAs, Command::kAdd},
     {"-o", Option::kOutput, Command::kPack},
     {"--program", Option::kProgram, Command::kPack},
+    {"--key", Option::kKey, Command::kFind},        {"--subject", Option::kSubject, Command::kFind},
+    {"--from", Option::kFrom, Command::kFind},      {"--text", Option::kText, Command::kFind},
 };
 
 int HexValue(char c) {
@@ -84,6 +88,7 @@ bool SetOption(Option option, std::string value, CommandLine& line, std::string&
     case Option::kAs: return once(line.as, "--as");
     case Option::kOutput: return once(line.output, "-o");
     case Option::kProgram: return once(line.program, "--program");
+    case Option::kText: return once(line.text, "--text");
   }
   return false;
 }
@@ -128,6 +133,18 @@ bool CheckOperands(const CommandLine& line, std::string& error) {
       if (n >= 2) return true;
       error = "name the archive and at least one mask of members to delete";
       return false;
+    case Command::kFind:
+      if (!line.key && !line.subject && !line.from && !line.text) {
+        error = "find needs at least one of --key, --subject, --from and --text";
+        return false;
+      }
+      for (const auto* text : {&line.subject, &line.from, &line.text}) {
+        if (*text && (*text)->empty()) {
+          error = "find needs a text to look for, not an empty one";
+          return false;
+        }
+      }
+      return true;
     case Command::kPack:
       if (n != 1) {
         error = "name exactly one manifest";
@@ -251,6 +268,15 @@ const char* UsageText() {
          "  v ARCHIVE [MASK...]     view the member that matches full screen, titled with\n"
          "                          its subject; with several, pick one from a list\n"
          "                          (Enter views it, Esc ends)\n"
+         "  find [DIR | ARCHIVE...] [--key K] [--subject TEXT] [--from TEXT] [--text WORD]\n"
+         "                          the members of a collection (every *.ZMP file of DIR;\n"
+         "                          default $ZAMP, else the current directory) or of the\n"
+         "                          archives named, whose key is K, whose subject or author\n"
+         "                          holds TEXT, whose text holds WORD (case-insensitive;\n"
+         "                          all given must hold): one line each, archive, member,\n"
+         "                          key, subject and author separated by tabs; exit 0 when\n"
+         "                          one matched, 1 when none did; zmp v ARCHIVE MEMBER\n"
+         "                          shows one\n"
          "  --help, --version\n"
          "\n"
          "l, t, x and p also read the package an update program carries (ZAMP9502.EXE).\n"
@@ -266,7 +292,8 @@ const char* UsageText() {
          "sets the package title; \"#\" starts a comment line.\n"
          "\n"
          "Exit codes: 0 success, 1 a damaged archive or a failed member or file,\n"
-         "2 a wrong command line or manifest.\n";
+         "2 a wrong command line or manifest. find: 0 something matched, 1 nothing\n"
+         "did (damaged members are reported on standard error, the search goes on).\n";
 }
 
 }  // namespace zamp::zmp

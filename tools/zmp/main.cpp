@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     case Command::kDelete: return RunDelete(line);
     case Command::kPack: return RunPack(line);
     case Command::kView: return RunView(line);
+    case Command::kFind: return RunFind(line);
   }
   return kExitUsage;
 }
