@@ -1,0 +1,81 @@
+#pragma once
+// The keys and screen dumps of a whole program run on a headless screen, for
+// the drivers the run tests start as child processes (update_driver,
+// browser_driver).
+//
+// Keys are handed out one each time the program waits for one: key codes,
+// or "enter", "esc", "ctrl-y", or "t=TEXT" for the characters of TEXT. A wait
+// after the last key ends the driver with exit code 99. With a screens file
+// set, the screen (platform::ScreenDump) is appended to it at every key wait,
+// after a line "=== wait N".
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/screen/bios_keyboard.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/screen_dump.h"
+
+namespace zamp::testing {
+
+inline std::uint16_t ScriptKeyWord(unsigned code) {
+  return code >= 128 ? static_cast<std::uint16_t>((code - 128) << 8) : static_cast<std::uint16_t>(code);
+}
+
+inline std::vector<std::uint16_t> ParseScriptKeys(const std::string& list) {
+  std::vector<std::uint16_t> keys;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string token = list.substr(start, end - start);
+    if (token == "enter") {
+      keys.push_back(13);
+    } else if (token == "esc") {
+      keys.push_back(27);
+    } else if (token == "ctrl-y") {
+      keys.push_back(25);
+    } else if (token.rfind("t=", 0) == 0) {
+      for (const char c : token.substr(2)) keys.push_back(ScriptKeyWord(static_cast<unsigned char>(c)));
+    } else if (!token.empty()) {
+      keys.push_back(ScriptKeyWord(static_cast<unsigned>(std::stoul(token))));
+    }
+    start = end + 1;
+  }
+  return keys;
+}
+
+struct KeyScriptState {
+  std::vector<std::uint16_t> keys;
+  std::size_t next = 0;
+  std::string screens;  // the dump file; none when empty
+  int waits = 0;
+  const char* driver = "driver";
+};
+
+inline KeyScriptState& ScriptState() {
+  static KeyScriptState state;
+  return state;
+}
+
+inline void DumpScreen(const std::string& heading) {
+  const KeyScriptState& s = ScriptState();
+  if (s.screens.empty()) return;
+  std::ofstream out(s.screens, std::ios::app | std::ios::binary);
+  out << "=== " << heading << "\n" << platform::ScreenDump();
+}
+
+// The idle hook: dumps the screen and hands out the next key.
+inline void HandOutKey() {
+  KeyScriptState& s = ScriptState();
+  DumpScreen("wait " + std::to_string(++s.waits));
+  if (s.next >= s.keys.size()) {
+    std::fprintf(stderr, "%s: the program waits for a key after the last scripted one\n", s.driver);
+    std::_Exit(99);
+  }
+  platform::InjectKey(s.keys[s.next++]);
+}
+
+}  // namespace zamp::testing
