@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/dos_files_drive.h"
 #include "platform/screen/bios_keyboard.h"
 #include "platform/screen/screen_backend.h"
 #include "platform/screen/screen_dump.h"
@@ -76,6 +77,21 @@ inline void HandOutKey() {
     std::_Exit(99);
   }
   platform::InjectKey(s.keys[s.next++]);
+}
+
+// The options every driver takes: --root HOSTDIR maps drive C: to it,
+// --keys LIST and --screens FILE as above. False for any other flag.
+inline bool TakeScriptOption(const std::string& flag, const std::string& value) {
+  if (flag == "--root") {
+    platform::SetDriveRoot(value);
+  } else if (flag == "--keys") {
+    ScriptState().keys = ParseScriptKeys(value);
+  } else if (flag == "--screens") {
+    ScriptState().screens = value;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zamp::testing

@@ -109,7 +109,8 @@ void CategoryScreen() {
     screen.item = [&categories](std::string& text, int n) {
       text = CategoryRow(categories[static_cast<std::size_t>(n - 1)]);
     };
-    if (!ShowList(screen, selected, first)) return;
+    const ShownList shown(screen, selected, first);
+    if (!shown) return;
     if (ui::PickExitCommand == ui::kPickCancel) return;
     if (ui::PickExitCommand == ui::kPickChoose) {
       OpenCategory(categories[static_cast<std::size_t>(selected - 1)]);

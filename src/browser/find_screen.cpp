@@ -162,7 +162,8 @@ void ShowFound(std::vector<Found>& found, const std::string& what, bool cancelle
     screen.keys = {'E', 'P', static_cast<char>(ui::kKeyF1)};
     screen.count = static_cast<int>(found.size());
     screen.item = [&found](std::string& text, int n) { text = FoundRow(found[static_cast<std::size_t>(n - 1)]); };
-    if (!ShowList(screen, selected, first) || ui::PickExitCommand == ui::kPickCancel) return;
+    const ShownList shown(screen, selected, first);
+    if (!shown || ui::PickExitCommand == ui::kPickCancel) return;
     const Found& f = found[static_cast<std::size_t>(selected - 1)];
     if (ui::PickExitCommand == ui::kPickChoose) {
       ViewMember(f.archive_path, f.entry);

@@ -44,12 +44,25 @@ int ItemWidth();
 
 // Shows the screen until the user leaves the list; PickExitCommand and
 // PickExitKey tell how. `selected` and `first` (the item in the top row) are
-// kept between showings, so the list comes back as it was left. False when
-// the list is empty (nothing is shown then).
-bool ShowList(const ListScreen& screen, int& selected, int& first);
+// kept between showings, so the list comes back as it was left. The list
+// stays on the screen, its bar on the item, while the caller acts on the
+// key (a message or a question then shows over it); the object's end takes
+// it away. Not shown (false) when the list is empty.
+class ShownList {
+ public:
+  ShownList(const ListScreen& screen, int& selected, int& first);
+  ~ShownList();
+  ShownList(const ShownList&) = delete;
+  ShownList& operator=(const ShownList&) = delete;
+  explicit operator bool() const { return shown_; }
+
+ private:
+  bool shown_ = false;
+};
 
 // A text from an archive made fit for a list row: control characters (which
-// the pick list would take for colour switches) become blanks.
+// the pick list would take for colour switches) become blanks, a "~" (its
+// hot-key mark) becomes "≈".
 std::string ListText(std::string_view text);
 
 }  // namespace zamp::browser

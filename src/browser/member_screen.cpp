@@ -85,7 +85,8 @@ void MemberScreen(const Category& category) {
     screen.item = [&members](std::string& text, int n) {
       text = MemberRow(*members[static_cast<std::size_t>(n - 1)]);
     };
-    if (!ShowList(screen, selected, first) || ui::PickExitCommand == ui::kPickCancel) break;
+    const ShownList shown(screen, selected, first);
+    if (!shown || ui::PickExitCommand == ui::kPickCancel) break;
     const archive::MemberEntry& member = *members[static_cast<std::size_t>(selected - 1)];
     if (ui::PickExitCommand == ui::kPickChoose) {
       ViewMember(category.path, member);

@@ -75,14 +75,10 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
     const std::string& flag = args[i];
     const std::string& value = args[i + 1];
-    if (flag == "--root") {
-      zamp::platform::SetDriveRoot(value);
+    if (zamp::testing::TakeScriptOption(flag, value)) {
+      continue;
     } else if (flag == "--program") {
       zamp::platform::SetProgramPath(value);
-    } else if (flag == "--keys") {
-      ScriptState().keys = ParseScriptKeys(value);
-    } else if (flag == "--screens") {
-      ScriptState().screens = value;
     } else if (flag == "--timing") {
       g_timing = std::fopen(value.c_str(), "w");
       if (g_timing != nullptr) std::setvbuf(g_timing, nullptr, _IOLBF, 0);

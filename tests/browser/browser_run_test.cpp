@@ -1,0 +1,122 @@
+// The collection browser from start to end: its screens as golden dumps,
+// the settings it honours and writes back, extraction byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser_fixture.h"
+
+namespace zamp::browser::testing {
+namespace {
+
+using update::testing::ScreenIsGolden;
+
+// Keys by code (tests/scripted_keys.h): Down 208, F1 187.
+constexpr const char* kDown = "208";
+
+class BrowserRunTest : public BrowserTest {
+ protected:
+  void SetUp() override {
+    BrowserTest::SetUp();
+    MakeBrowserCollection();
+    before_ = CollectionBytes();
+  }
+  // The browser never changes an archive, nor adds a file beside them.
+  void ExpectCollectionUnchanged() const { EXPECT_TRUE(CollectionBytes() == before_); }
+
+  std::map<std::string, std::string> before_;
+};
+
+TEST_F(BrowserRunTest, CategoryListShowsTitlesCountsAndFilesThatAreNoArchive) {
+  // Down to DIRS.ZMP (damaged) and MISC.ZMP (no archive), Enter on each;
+  // STRINGS.ZMP opens, but its member fails its CRC when viewed.
+  const std::string keys = std::string(kDown) + ",enter,enter,esc," + kDown + ",enter,enter," + kDown + "," +
+                           kDown + ",enter,enter,enter,esc,esc";
+  const ProcessResult r = Browse(keys);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(ScreenIsGolden(Wait(1), "category_list"));
+  // DIRS.ZMP: the error, then the member that could be read.
+  EXPECT_TRUE(ScreenIsGolden(Wait(3), "damaged_archive"));
+  EXPECT_NE(Rows(Wait(4)).find("0001     Walk a tree"), std::string::npos) << Wait(4);
+  EXPECT_EQ(Rows(Wait(4)).find("Make a path"), std::string::npos) << Wait(4);
+  EXPECT_NE(Rows(Wait(7)).find("MISC.ZMP is not a snippet archive"), std::string::npos) << Wait(7);
+  // STRINGS.ZMP: its list shows, then its member's error; the list comes back.
+  EXPECT_NE(Rows(Wait(11)).find("Trim blanks"), std::string::npos) << Wait(11);
+  EXPECT_NE(Rows(Wait(12)).find("ERROR : ZAMP file. Bad CRC, file is probably corrupted"), std::string::npos)
+      << Wait(12);
+  EXPECT_EQ(Wait(13), Wait(11));
+  EXPECT_EQ(Waits(), 14);
+  ExpectCollectionUnchanged();
+}
+
+TEST_F(BrowserRunTest, MemberListInEachOrderAndTheOrderIsWrittenBack) {
+  const ProcessResult r = Browse("enter,t=s,t=S,t=s,esc,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(ScreenIsGolden(Wait(2), "members_by_number"));
+  EXPECT_TRUE(ScreenIsGolden(Wait(3), "members_by_from"));
+  EXPECT_TRUE(ScreenIsGolden(Wait(4), "members_by_subject"));
+  EXPECT_TRUE(ScreenIsGolden(Wait(5), "members_by_date"));
+  // Esc goes back to the archives with the bar where it was.
+  EXPECT_EQ(Wait(6), Wait(1));
+  EXPECT_NE(ReadHost(root_ + "/BIN/KORVEL.INI").find("\r\nSORT=DATE\r\n"), std::string::npos);
+  ExpectCollectionUnchanged();
+}
+
+TEST_F(BrowserRunTest, EnterViewsTheTextUpToItsCtrlZAndEscReturnsWithTheBarInPlace) {
+  const ProcessResult r = Browse(std::string("enter,") + kDown + "," + kDown + ",enter,esc,esc,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string viewer = Rows(Wait(5));
+  EXPECT_NE(viewer.find("VIEW : Bit-wise CRC-32"), std::string::npos) << viewer;
+  EXPECT_NE(viewer.find("const Poly = $EDB88320;"), std::string::npos) << viewer;
+  EXPECT_EQ(viewer.find("AFTER THE END MARK"), std::string::npos) << viewer;
+  EXPECT_EQ(Wait(6), Wait(4));
+  // A snippet written with LF alone is shown line by line.
+  const ProcessResult lf = Browse(std::string("enter,") + kDown + ",enter,esc,esc,esc");
+  ASSERT_EQ(lf.code, 0) << lf.err;
+  const std::string early = Rows(Wait(4));
+  EXPECT_NE(early.find("\nprogram Early;"), std::string::npos) << early;
+  ExpectCollectionUnchanged();
+}
+
+TEST_F(BrowserRunTest, ExtractWritesTheMemberBytesAndNeverReplacesAFileUnasked) {
+  fs::create_directories(root_ + "/OUT");
+  WriteHost(root_ + "/BIN/KORVEL.INI", "EXTRACTDIR=C:\\OUT\r\nTEXTEXT=TXT\r\n");
+  WriteHost(root_ + "/OUT/0001.TXT", "mine");
+  const std::string third = std::string(kDown) + "," + kDown;
+  // 0003: a new file. 0001: exists; Esc keeps it; N and another name; O.
+  const std::string keys = "enter," + third + ",t=e,enter,208,t=E,esc,t=e,t=n,ctrl-y,t=OTHER.TXT,enter,enter," +
+                           "t=e,t=o,enter,esc,esc";
+  // (after the third Down the bar is on 0003; 208 from 0003 wraps to 0001)
+  const ProcessResult r = Browse(keys);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<Member>& m = CrcMembers();
+  EXPECT_EQ(ReadHost(root_ + "/OUT/0003.TXT"), m[2].text);
+  EXPECT_NE(Rows(Wait(5)).find("Extracted 0003.PAS to C:\\OUT\\0003.TXT"), std::string::npos) << Wait(5);
+  EXPECT_TRUE(ScreenIsGolden(Wait(8), "extract_question"));
+  EXPECT_EQ(ReadHost(root_ + "/OUT/OTHER.TXT"), m[0].text);
+  EXPECT_EQ(ReadHost(root_ + "/OUT/0001.TXT"), m[0].text);  // replaced only after O
+  EXPECT_EQ(Names(root_ + "/OUT"), (std::set<std::string>{"0001.TXT", "0003.TXT", "OTHER.TXT"}));
+  ExpectCollectionUnchanged();
+}
+
+TEST_F(BrowserRunTest, FindListsTheMatchesAcrossTheCollectionAndViewsOne) {
+  // By text "crc" (only the text of 0001 of CRC.ZMP holds it; 0002 and
+  // 0003 have it in their subjects), then by key; text after a snippet's
+  // Ctrl-Z is not its text.
+  const ProcessResult r = Browse(
+      "t=f,enter,ctrl-y,t=crc,enter,enter,esc,esc,t=f,t=K,ctrl-y,t=50570002,enter,esc,"
+      "t=f,t=T,ctrl-y,t=END MARK,enter,enter,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(ScreenIsGolden(Wait(8), "find_results"));
+  EXPECT_NE(Rows(Wait(9)).find("VIEW : CRC-16 of a buffer"), std::string::npos) << Wait(9);
+  EXPECT_EQ(Wait(10), Wait(8));
+  EXPECT_NE(Rows(Screen("wait " + std::to_string(Waits() - 1))).find("Nothing found for END MARK"),
+            std::string::npos);
+  const std::string by_key = Rows(Wait(23));
+  EXPECT_NE(by_key.find("SORTING.ZMP  0001     Shell sort"), std::string::npos) << by_key;
+  EXPECT_NE(by_key.find(" 1 found, 1 damaged "), std::string::npos) << by_key;  // DIRS.ZMP's header
+  ExpectCollectionUnchanged();
+}
+
+}  // namespace
+}  // namespace zamp::browser::testing
