@@ -120,3 +120,83 @@ TEST_F(BrowserRunTest, FindListsTheMatchesAcrossTheCollectionAndViewsOne) {
 
 }  // namespace
 }  // namespace zamp::browser::testing
+
+namespace zamp::browser::testing {
+namespace {
+
+// The attribute of a cell in a dump: its symbol in the grid, looked up in
+// the legend.
+int AttrAt(const std::string& dump, int row, int col) {
+  std::size_t at = dump.find("attributes\n") + 11;
+  for (int r = 1; r < row; ++r) at = dump.find('\n', at) + 1;
+  const char symbol = dump[at + static_cast<std::size_t>(col - 1)];
+  const std::size_t legend = dump.find(std::string(1, symbol) + "=", dump.rfind('\n', dump.size() - 2));
+  return legend == std::string::npos ? -1 : std::stoi(dump.substr(legend + 2, 2), nullptr, 16);
+}
+
+class BrowserSettingsTest : public BrowserRunTest {};
+
+// Every key of KORVEL.INI takes effect, and the file is written back with
+// the order the user left.
+TEST_F(BrowserSettingsTest, EveryKeyOfKorvelIniTakesEffectAndTheFileIsWrittenBack) {
+  fs::create_directories(root_ + "/OUT");
+  WriteHost(root_ + "/BIN/KORVEL.INI",
+            "; my browser\r\nCOLOR=BLUE\r\n43/50=YES\r\nSORT=SUBJECT\r\nTEXTEXT=*.TXT\r\nEXTRACTDIR=C:\\OUT\r\n"
+            "PRINTER=LPT2\r\nZAMPDIR=C:\\ZAMP\r\nZAMPADDS=NO\r\nSHOWSTATS=YES\r\n");
+  BrowseOptions o;
+  o.no_zamp = true;  // the collection comes from ZAMPDIR
+  o.extra = {"--rows", "50"};
+  // CRC.ZMP by subject: 0002 first. Extract it, print it, next order, out.
+  o.keys = "enter,t=e,enter,t=p,enter,t=s,esc,esc";
+  const ProcessResult r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string list = Wait(2);
+  EXPECT_EQ(list.substr(0, 12), "screen 80x50");                    // 43/50
+  EXPECT_EQ(AttrAt(list, 6, 2), 0x1F) << list;                      // COLOR=BLUE: colour 1
+  EXPECT_EQ(AttrAt(list, 5, 2), 0x7F) << list;                      // the bar: colour 6
+  EXPECT_NE(Rows(list).find("0002     An early CRC routine"), std::string::npos) << list;  // SORT
+  EXPECT_NE(Rows(list).find(" by SUBJECT "), std::string::npos);
+  EXPECT_NE(Rows(Wait(1)).find(" C:\\ZAMP\\ "), std::string::npos);  // ZAMPDIR
+  const std::vector<Member>& m = CrcMembers();
+  EXPECT_EQ(ReadHost(root_ + "/OUT/0002.TXT"), m[1].text);          // EXTRACTDIR, TEXTEXT
+  // PRINTER=LPT2: the lines as the viewer prints them, then a form feed.
+  EXPECT_EQ(ReadHost(root_ + "/LPT2.OUT"), "{ early }\r\nprogram Early;\r\nbegin\r\nend.\r\n\f");
+  EXPECT_FALSE(fs::exists(root_ + "/LPT1.OUT"));
+  EXPECT_NE(Rows(Wait(7)).find(" by DATE "), std::string::npos) << Wait(7);
+  EXPECT_EQ(ReadHost(root_ + "/BIN/KORVEL.INI"),
+            "COLOR=BLUE\r\n43/50=YES\r\nSORT=DATE\r\nTEXTEXT=TXT\r\nEXTRACTDIR=C:\\OUT\\\r\nPRINTER=LPT2\r\n"
+            "ZAMPDIR=C:\\ZAMP\\\r\nZAMPADDS=NO\r\nSHOWSTATS=YES\r\n");
+  ExpectCollectionUnchanged();
+}
+
+// Without KORVEL.INI beside the program (a folder the user may not write),
+// the file goes to the configuration folder; the collection is guessed.
+TEST_F(BrowserSettingsTest, WithoutASettingsFileTheCollectionIsGuessedAndTheFileGoesToTheConfigFolder) {
+  BrowseOptions o;
+  o.no_zamp = true;
+  o.extra = {"--program", "C:\\KORVEL"};  // at the root: never written there
+  o.keys = "esc";
+  const ProcessResult r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find(" C:\\ZAMP\\ "), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Wait(1)).find("CRC.ZMP       16/32 BIT CRC ROUTINES"), std::string::npos);
+  const std::string ini = ReadHost(root_ + "/HOME/.config/korvel/KORVEL.INI");
+  EXPECT_EQ(ini.substr(0, 16), "COLOR=LIGHTGRAY\r");
+  EXPECT_NE(ini.find("\r\nZAMPDIR=C:\\ZAMP\\\r\n"), std::string::npos) << ini;
+  EXPECT_FALSE(fs::exists(root_ + "/KORVEL.INI"));
+}
+
+TEST_F(BrowserTest, WithNoArchiveAnywhereTheQuestionAsksUntilEsc) {
+  BrowseOptions o;
+  o.no_zamp = true;
+  o.keys = "ctrl-y,t=C:\\NOWHERE,enter,enter,esc";
+  const ProcessResult r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find(" ZAMP Files Path : "), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Screen("wait " + std::to_string(Waits() - 1))).find("ERROR : no ZAMP files in C:\\NOWHERE"),
+            std::string::npos);
+  EXPECT_NE(Rows(Wait(Waits())).find(" ZAMP Files Path : "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zamp::browser::testing
