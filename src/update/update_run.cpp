@@ -17,6 +17,7 @@
 #include "ui/progress_bar.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"
+#include "update/collection_path.h"
 #include "update/disk_space.h"
 #include "update/merge.h"
 #include "update/obsolete.h"
@@ -124,32 +125,10 @@ bool AskCollectionDir() {
   return PathKey == ui::kKeyEnter && util::IsDirectory(CollectionDir);
 }
 
-// The category archive a package member belongs in, or "" when its category
-// names no file of its own (the package is outside input: only the file-name
-// part of its category is used, so nothing outside the collection directory
-// is ever read or written).
-std::string CategoryFileOf(const archive::MemberEntry& member) {
-  const std::string name = util::StripBoth(util::FileNameOnly(member.header.CategoryFile().view()));
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of("?*") != std::string::npos) {
-    return "";
-  }
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) return "";
-  }
-  return name;
-}
-
 void MergeMember(const archive::MemberEntry& member) {
   const std::string category = CategoryFileOf(member);
   if (category.empty()) return;  // counts as present: nothing is added
-  const std::string joined = util::JoinPath(CollectionDir, category);
-  // A join cut at its 79 characters would name another file.
-  const std::string tail = "\\" + util::UpperText(category);
-  if (joined.size() < tail.size() ||
-      util::UpperText(joined).compare(joined.size() - tail.size(), tail.size(), tail) != 0) {
-    settings::Fatal(PathTooLongText(category));
-  }
+  const std::string joined = CollectionArchivePath(category);
   if (AlreadyPresent(util::UpperText(joined))) return;
   archive::OpenArchive(PackageName);
   settings::ReportArchiveStatus(archive::ArchiveStatus);

@@ -115,6 +115,8 @@ TEST_F(UpdateRules, ArchiveWithoutAValidTrailerIsCountedMemberByMember) {
   EXPECT_EQ(MemberNames(comm), (std::vector<std::string>{"0002.PAS:64", "0003.PAS:96"}));
   EXPECT_EQ(comm.count, 2);
   EXPECT_TRUE(comm.banner);
+  // The deletion wrote the trailer anew, with the category's title.
+  EXPECT_EQ(comm.title, "SERIAL COMMUNICATIONS ROUTINES");
 }
 
 TEST_F(UpdateRules, PackageCategoriesNeverReachOutsideTheCollection) {

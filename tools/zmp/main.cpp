@@ -3,13 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "util/version.h"
 #include "zmp/command_line.h"
 #include "zmp/commands.h"
 #include "zmp/reporting.h"
-
-#ifndef ZMP_VERSION
-#define ZMP_VERSION "0"
-#endif
 
 int main(int argc, char** argv) {
   using namespace zamp::zmp;
@@ -22,7 +19,7 @@ int main(int argc, char** argv) {
   }
   switch (line.command) {
     case Command::kHelp: std::fputs(UsageText(), stdout); return kExitOk;
-    case Command::kVersion: std::puts("zmp " ZMP_VERSION); return kExitOk;
+    case Command::kVersion: std::printf("zmp %s\n", zamp::util::kVersion); return kExitOk;
     case Command::kList: return RunList(line);
     case Command::kTest: return RunTest(line);
     case Command::kExtract: return RunExtract(line);

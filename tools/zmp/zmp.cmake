@@ -23,7 +23,6 @@ target_include_directories(zmp_tool PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 
 add_executable(zmp ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(zmp PRIVATE zmp_tool)
-target_compile_definitions(zmp PRIVATE ZMP_VERSION="${PROJECT_VERSION}")
 set_target_properties(zmp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 zamp_set_warnings(zmp)
 # zmp is a short-lived command, often run on small archives: with the C++

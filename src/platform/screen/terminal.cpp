@@ -33,7 +33,22 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l\x1b[0m\x1b[2J";
 // keypad back, the alternate screen left.
 constexpr char kLeave[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[?7h\x1b>\x1b[?1049l";
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGPIPE};
+// Every signal whose default action ends the process (besides SIGKILL, which
+// cannot be caught), and the real-time signals after them: each of them puts
+// the terminal back first. SIGXFSZ comes from a write past `ulimit -f`.
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE,
+                                 SIGABRT, SIGPIPE, SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ,
+                                 SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+};
+
+template <typename Each>
+void ForEachFatalSignal(Each each) {
+  for (int sig : kFatalSignals) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
 constexpr int kIdleMs = 55;  // one timer tick
 
 // State read by signal handlers.
@@ -69,8 +84,9 @@ void EnterRaw() {
   g_raw = 1;
 }
 
-// A signal that ends the program (INT, TERM, HUP, QUIT, PIPE from outside,
-// and a crash while nothing else has taken SEGV, BUS, FPE): the terminal is put
+// A signal that ends the program (INT, TERM, HUP, QUIT, PIPE, USR1 and the
+// others from outside, a file grown past its limit, and a crash while nothing
+// else has taken SEGV, BUS, FPE): the terminal is put
 // back, then the signal's own action ends the process, so the parent sees
 // which signal it was (a shell reports 128 + the signal number). The run-time
 // library's exit codes belong to the program's own ends (Halt, run-time
@@ -195,7 +211,7 @@ class TerminalBackend final : public ScreenBackend {
     renderer_.SetOptions({utf8_, colour_});
     ReadSize();
 
-    for (int sig : kFatalSignals) Install(sig, FatalSignal, 0, true);
+    ForEachFatalSignal([](int sig) { Install(sig, FatalSignal, 0, true); });
     Install(SIGTSTP, StopSignal, SA_RESTART, true);
     // These two only wake the loop; they are wanted even when ignored.
     Install(SIGCONT, ContinueSignal, SA_RESTART, false);
@@ -207,7 +223,7 @@ class TerminalBackend final : public ScreenBackend {
   void Close() {
     if (g_fd < 0) return;
     Flush();
-    for (int sig : kFatalSignals) Uninstall(sig, FatalSignal);
+    ForEachFatalSignal([](int sig) { Uninstall(sig, FatalSignal); });
     Uninstall(SIGTSTP, StopSignal);
     Uninstall(SIGCONT, ContinueSignal);
     Uninstall(SIGWINCH, ResizeSignal);
