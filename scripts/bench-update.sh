@@ -29,67 +29,9 @@ work=$(mktemp -d "${BENCH_DIR:-/var/tmp}/zamp-bench-XXXXXX")
 [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
 echo "work folder $work ($(df -h --output=source,fstype "$work" | tail -1 | xargs))"
 
-python3 - "$work" <<'PY'
-import os, random, sys
-work = sys.argv[1]
-names = """ANSI ARCHIVES CHARS CMDLINE COLOR COMM COPYMOVE CRC CRT CURSOR DATATYPE DATETIME
-DESQVIEW DIRS DOS DRIVES EGAVGA ENCRYPT ENTRY EXEC FAQ FILES FINDREPL GRAPHICS HARDWARE
-INTERRUP ISR JOYSTICK KEYBOARD MAIL MATH MEMORY MENU MISC MOUSE NETWORK NUMBERS OOP PARSING
-POINTERS PRINTING RECORDS REDIRECT SAVESCRN SCREEN SCROLL SORTING SOUND STREAMS STRINGS
-TEXTEDIT TEXTFILE TEXTWNDW TIMING TSR UNITINFO WIN-OS2""".split()
-words = ("begin end var procedure function integer word byte string if then else while do "
-         "repeat until for to downto case of record array pointer inc dec write writeln "
-         "readln assign reset rewrite close blockread blockwrite seek filesize count index "
-         "buffer result value total offset segment handle status").split()
-rng = random.Random(1995)
-def snippet(tag):
-    lines = ["{ snippet %s }" % tag]
-    size = len(lines[0]) + 2
-    while size < 3000:
-        line = "  " * rng.randint(0, 4) + " ".join(rng.choice(words) for _ in range(rng.randint(3, 9))) + ";"
-        lines.append(line)
-        size += len(line) + 2
-    return ("\r\n".join(lines) + "\r\n").encode()
-# Archives of different sizes (shares 1 to 19 of the whole, in turn), so that
-# the time per added snippet can be seen against the archive's size.
-weights = [1 + (i * 7) % 19 for i in range(len(names))]
-def collection(dirname, total):
-    shares = [total * w // sum(weights) for w in weights]
-    shares[0] += total - sum(shares)
-    for i, name in enumerate(names):
-        d = os.path.join(work, dirname, name)
-        os.makedirs(d)
-        share = shares[i]
-        for n in range(1, share + 1):
-            with open(os.path.join(d, "%04d.PAS" % n), "wb") as f:
-                f.write(snippet("%s %d" % (name, n)))
-collection("stage", 20000)
-collection("stage-small", 2000)
-pkg = os.path.join(work, "pkg")
-os.makedirs(pkg)
-lines2000 = []
-for k in range(2000):
-    name = names[rng.randrange(len(names))]
-    fname = "p%04d.pas" % k
-    with open(os.path.join(pkg, fname), "wb") as f:
-        f.write(snippet("package %d" % k))
-    lines2000.append("%s | %s.ZMP | Package snippet %d | Bench | %08X" % (fname, name, k, 0x50000000 + k))
-for n in (1000, 2000):
-    with open(os.path.join(pkg, "package%d.manifest" % n), "w") as f:
-        f.write("title = BENCH PACKAGE\n" + "\n".join(lines2000[:n]) + "\n")
-PY
-
-make_collection() {  # STAGE DIR
-  mkdir -p "$2"
-  for d in "$1"/*; do
-    name=$(basename "$d")
-    (cd "$d" && "$zmp" a "$2/$name.ZMP" ./*.PAS --title "$name SNIPPETS" >/dev/null)
-  done
-}
 echo "making the collections (57 archives: 20,000 and 2,000 snippets) ..."
-make_collection "$work/stage" "$work/big"
-make_collection "$work/stage-small" "$work/small"
-rm -rf "$work/stage" "$work/stage-small"
+python3 "$root/scripts/bench_collection.py" "$work" "$zmp" --small --package
+
 for n in 1000 2000; do
   (cd "$work/pkg" && "$zmp" pack "package$n.manifest" -o "$work/ZAMP9502.$n" --program /bin/true >/dev/null)
 done

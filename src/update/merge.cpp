@@ -9,7 +9,9 @@
 #include "platform/files/dos_files.h"
 #include "update/signal_hold.h"
 #include "update/category_table.h"
+#include "update/run_mode.h"
 #include "update/run_state.h"
+#include "util/paths.h"
 #include "util/file_checks.h"
 #include "util/case_tables.h"
 #include "util/number_text.h"
@@ -54,18 +56,25 @@ bool IsCollectionArchive(std::string_view file_name) {
 bool AlreadyPresent(std::string_view path) {
   g_read.path.clear();
   if (!util::IsPlainFile(path)) return false;
-  if (!IsCollectionArchive(path)) return true;
+  if (!IsCollectionArchive(path)) {
+    if (ChangeReport* r = Changes()) r->NotAnArchive(util::NameExtPart(path));
+    return true;
+  }
   archive::ReadDirectory(path, *TargetList);
   ReportStatus(archive::ArchiveStatus);
-  bool found = false;
+  const archive::MemberEntry* found = nullptr;
   g_read.path = util::UpperText(path);
   g_read.names.clear();
   for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
-    if (e->header.Key() == CurrentMember->header.Key()) found = true;
+    if (found == nullptr && e->header.Key() == CurrentMember->header.Key()) found = e;
     g_read.names.insert(e->header.name.str());
   }
+  if (ChangeReport* r = Changes(); r != nullptr && found != nullptr) {
+    r->Present(util::NameExtPart(path), found->header.name.view(), found->header.Key(),
+               CurrentMember->header.Subject().view());
+  }
   archive::FreeDirectory(*TargetList);
-  return found;
+  return found != nullptr;
 }
 
 std::string MemberFileName(int number) { return util::FormatNumber(number, 4, true) + ".PAS"; }
@@ -156,6 +165,9 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     archive::CloseArchive();
   }
   ReportStatus(archive::ArchiveStatus);
+  if (ChangeReport* r = Changes()) {
+    r->Added(util::NameExtPart(path), name, HeaderTemplate.Key(), HeaderTemplate.Subject().view());
+  }
 }
 
 }  // namespace zamp::update

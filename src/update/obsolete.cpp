@@ -7,6 +7,7 @@
 #include "update/category_table.h"
 #include "update/collection_path.h"
 #include "update/merge.h"
+#include "update/run_mode.h"
 #include "update/run_state.h"
 #include "util/file_checks.h"
 #include "util/paths.h"
@@ -26,13 +27,17 @@ void SetObsolete(int number, std::uint32_t key, std::string_view archive_name) {
   entry.ArchiveName = util::Cut(archive_name, util::kMaxPath);
 }
 
-void RemoveObsolete() {
-  ui::WriteAt(17, 7, settings::Colour(3), kObsoleteNotice);
+void FillObsoleteTable() {
   SetObsolete(1, 0xAFACF224, "CRC.ZMP");
   SetObsolete(2, 0x89276D8A, "NETWORK.ZMP");
   SetObsolete(3, 0x85719A19, "COMM.ZMP");
   SetObsolete(4, 0xB3DBAC99, "SORTING.ZMP");
   SetObsolete(5, 0x9492A996, "DIRS.ZMP");
+}
+
+void RemoveObsolete() {
+  ui::WriteAt(17, 7, settings::Colour(3), kObsoleteNotice);
+  FillObsoleteTable();
   for (const ObsoleteEntry& entry : ObsoleteTable) {
     if (util::IsBlank(entry.ArchiveName)) continue;
     DeleteByKey(CollectionArchivePath(entry.ArchiveName), entry.Key);
@@ -56,6 +61,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
     for (archive::MemberEntry* entry = list.first; entry != nullptr; entry = entry->next) {
       if (entry->header.Key() != key) continue;
       archive::MaskList masks;
+      const std::string name = entry->header.name.str();
       if (!archive::AddMask(entry->header.name.view(), masks, true)) {
         ReportStatus(archive::kOutOfMemory);
       }
@@ -72,6 +78,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
         ReportStatus(archive::ArchiveStatus);
       }
       archive::FreeMasks(masks);
+      if (ChangeReport* r = Changes()) r->Deleted(util::NameExtPart(path), name, key);
       break;
     }
   }

@@ -22,6 +22,8 @@ void ClearObsolete();
 // Fills entry `number` (1 to 20; other numbers are ignored); the name is cut
 // to 79 characters.
 void SetObsolete(int number, std::uint32_t key, std::string_view archive_name);
+// Fills entries 1 to 5 with the snippets the package replaces.
+void FillObsoleteTable();
 // Writes its notice on row 17, fills entries 1 to 5 and deletes every listed
 // snippet from its archive in the collection directory.
 void RemoveObsolete();

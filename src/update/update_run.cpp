@@ -21,7 +21,9 @@
 #include "update/disk_space.h"
 #include "update/merge.h"
 #include "update/obsolete.h"
+#include "update/dry_run.h"
 #include "update/package_image.h"
+#include "update/run_mode.h"
 #include "update/run_state.h"
 #include "update/signal_hold.h"
 #include "util/file_checks.h"
@@ -70,7 +72,7 @@ void ClearScreen() {
 // The package: extracted from the program file, or the fallback archive.
 void ExtractPackage() {
   ProgramFile = std::string(kProgramFile);
-  PackageName = std::string(kExtractedPackage);
+  PackageName = ExtractionTarget();
   if (!util::IsPlainFile(ProgramFile)) settings::Fatal(kNoProgramText);
   ImageSize(ProgramFile, ProgramFileSize, PackageOffset);
   const std::int64_t needed = NeededSpace(ProgramFile, PackageOffset);
@@ -105,12 +107,19 @@ bool EndsInNoDirectory(const std::string& path) {
 // The collection directory, guessed and confirmed by the user. True when
 // the user confirmed an existing directory.
 bool AskCollectionDir() {
-  ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
-  CollectionDir.clear();
-  settings::FindCollectionDir(CollectionDir);
-  ui::CloseWindowNow();
-  ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
-                     Colour(5), 2, -1, PathKey, util::kMaxPath);
+  if (Mode.collection) {
+    // Given on the command line: taken as the answer to the question. One
+    // longer than a path holds is no directory (a cut one could name another).
+    CollectionDir = Mode.collection->size() <= util::kMaxPath ? *Mode.collection : "?";
+    PathKey = ui::kKeyEnter;
+  } else {
+    ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
+    CollectionDir.clear();
+    settings::FindCollectionDir(CollectionDir);
+    ui::CloseWindowNow();
+    ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
+                       Colour(5), 2, -1, PathKey, util::kMaxPath);
+  }
   // An answer that names an existing directory is that directory, also when
   // its last name holds a dot (snippets.v3), which the path rules would
   // otherwise read as a file name.
@@ -180,7 +189,7 @@ void EndRun() {
   if (PackageName.find(kFallbackMark) == std::string::npos) util::RemoveFile(PackageName);
   ui::ShowCursor();
   ui::CloseAllWindowsNow();
-  if (util::IsPlainFile(kNewsFile)) {
+  if (!Mode.batch && util::IsPlainFile(kNewsFile)) {
     viewer::ViewFile(kNewsFile, "", 15, 7, 14, 14, 15, 0, true);
   }
   ClearScreen();
@@ -219,7 +228,12 @@ void UpdateRun() {
   settings::ReportArchiveStatus(archive::ArchiveStatus);
   archive::CloseArchive();
   ShowIntroduction();
-  if (AskCollectionDir()) Merge();
+  if (AskCollectionDir()) {
+    if (Mode.dry_run) StageDryRun();
+    Merge();
+  } else if (Mode.collection) {
+    if (ChangeReport* r = Changes()) r->NoDirectory(*Mode.collection);
+  }
   EndRun();
 }
 
