@@ -4,8 +4,10 @@
 // browser_driver).
 //
 // Keys are handed out one each time the program waits for one: key codes,
-// or "enter", "esc", "ctrl-y", or "t=TEXT" for the characters of TEXT. A wait
-// after the last key ends the driver with exit code 99. With a screens file
+// or "enter", "esc", "ctrl-y", or "t=TEXT" for the characters of TEXT. Keys
+// joined by "+" ("enter+esc") are handed out at the same wait, so the second
+// is already typed while the program works on the first. A wait after the
+// last key ends the driver with exit code 99. With a screens file
 // set, the screen (platform::ScreenDump) is appended to it at every key wait,
 // after a line "=== wait N".
 #include <cstdio>
@@ -25,11 +27,15 @@ inline std::uint16_t ScriptKeyWord(unsigned code) {
   return code >= 128 ? static_cast<std::uint16_t>((code - 128) << 8) : static_cast<std::uint16_t>(code);
 }
 
-inline std::vector<std::uint16_t> ParseScriptKeys(const std::string& list) {
+// Key words in their order; `joined`, when given, marks each key that goes
+// out with the one before it.
+inline std::vector<std::uint16_t> ParseScriptKeys(const std::string& list, std::vector<bool>* joined = nullptr) {
   std::vector<std::uint16_t> keys;
   std::size_t start = 0;
+  bool with_previous = false;
   while (start <= list.size()) {
-    std::size_t end = list.find(',', start);
+    const std::size_t before = keys.size();
+    std::size_t end = list.find_first_of(",+", start);
     if (end == std::string::npos) end = list.size();
     const std::string token = list.substr(start, end - start);
     if (token == "enter") {
@@ -43,6 +49,10 @@ inline std::vector<std::uint16_t> ParseScriptKeys(const std::string& list) {
     } else if (!token.empty()) {
       keys.push_back(ScriptKeyWord(static_cast<unsigned>(std::stoul(token))));
     }
+    if (joined != nullptr) {
+      for (std::size_t k = before; k < keys.size(); ++k) joined->push_back(with_previous && k == before);
+    }
+    with_previous = end < list.size() && list[end] == '+';
     start = end + 1;
   }
   return keys;
@@ -50,6 +60,7 @@ inline std::vector<std::uint16_t> ParseScriptKeys(const std::string& list) {
 
 struct KeyScriptState {
   std::vector<std::uint16_t> keys;
+  std::vector<bool> joined;  // keys[i] goes out with keys[i - 1]
   std::size_t next = 0;
   std::string screens;  // the dump file; none when empty
   int waits = 0;
@@ -77,6 +88,7 @@ inline void HandOutKey() {
     std::_Exit(99);
   }
   platform::InjectKey(s.keys[s.next++]);
+  while (s.next < s.keys.size() && s.joined[s.next]) platform::InjectKey(s.keys[s.next++]);
 }
 
 // The options every driver takes: --root HOSTDIR maps drive C: to it,
@@ -85,7 +97,8 @@ inline bool TakeScriptOption(const std::string& flag, const std::string& value) 
   if (flag == "--root") {
     platform::SetDriveRoot(value);
   } else if (flag == "--keys") {
-    ScriptState().keys = ParseScriptKeys(value);
+    ScriptState().joined.clear();
+    ScriptState().keys = ParseScriptKeys(value, &ScriptState().joined);
   } else if (flag == "--screens") {
     ScriptState().screens = value;
   } else {

@@ -200,3 +200,26 @@ TEST_F(BrowserTest, WithNoArchiveAnywhereTheQuestionAsksUntilEsc) {
 
 }  // namespace
 }  // namespace zamp::browser::testing
+
+namespace zamp::browser::testing {
+namespace {
+
+TEST_F(BrowserRunTest, EscTypedDuringFindStopsIt) {
+  const ProcessResult r = Browse("t=f,enter,ctrl-y,t=crc,enter+esc,enter,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(Waits() - 1)).find("Stopped; nothing found"), std::string::npos) << Wait(Waits() - 1);
+}
+
+TEST_F(BrowserRunTest, F1ListsTheKeysAndAKeyPutsTheScreenBack) {
+  const ProcessResult r = Browse("187,enter,enter,187,enter,esc,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(2)).find(" KORVEL : HELP "), std::string::npos) << Wait(2);
+  EXPECT_NE(Rows(Wait(2)).find("D           Another collection directory"), std::string::npos);
+  EXPECT_EQ(Wait(3), Wait(1));
+  EXPECT_NE(Rows(Wait(5)).find("S           Next order: number, from, subject, date"), std::string::npos)
+      << Wait(5);
+  EXPECT_EQ(Wait(6), Wait(4));
+}
+
+}  // namespace
+}  // namespace zamp::browser::testing
