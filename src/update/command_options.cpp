@@ -1,8 +1,6 @@
 #include "update/command_options.h"
 
-#ifndef ZAMP_VERSION
-#define ZAMP_VERSION "0"
-#endif
+#include "util/version.h"
 
 namespace zamp::update {
 
@@ -77,6 +75,6 @@ const char* UsageText() {
          "1 a fatal message, 2 a wrong command line.\n";
 }
 
-std::string VersionText() { return "zamp9502 " ZAMP_VERSION "\n"; }
+std::string VersionText() { return std::string("zamp9502 ") + util::kVersion + "\n"; }
 
 }  // namespace zamp::update

@@ -105,7 +105,7 @@ void StageDryRun() {
   std::error_code ec;
   std::filesystem::create_directory(g_scratch_host + "/" + kCollectionCopy, ec);
   for (const std::string& name : names) {
-    const std::string from = util::JoinPath(CollectionDir, name);
+    const std::string from = CollectionArchivePath(name);
     if (!util::IsPlainFile(from)) continue;
     if (!CopyFile(from, util::JoinPath(copy, name))) {
       settings::Fatal("ERROR : " + name + " could not be copied for the dry run !!");

@@ -12,13 +12,25 @@
 #include "update/command_options.h"
 #include "update/update_run.h"
 
+namespace {
+
+// Standard output that takes the text whole is exit code 0; 1 otherwise (a
+// full disk, a closed descriptor), with the reason on standard error.
+int PrintAndExit(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("zamp9502: standard output failed\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace zamp::update;
   std::string error;
   // Nothing is touched before the command line is known to be right.
   switch (ParseCommandOptions(std::vector<std::string>(argv + 1, argv + argc), Mode, error)) {
-    case CommandAction::kHelp: std::fputs(UsageText(), stdout); return 0;
-    case CommandAction::kVersion: std::fputs(VersionText().c_str(), stdout); return 0;
+    case CommandAction::kHelp: return PrintAndExit(UsageText());
+    case CommandAction::kVersion: return PrintAndExit(VersionText());
     case CommandAction::kRefuse:
       std::fprintf(stderr, "zamp9502: %s (zamp9502 --help tells how to use it)\n", error.c_str());
       return kUsageExitCode;

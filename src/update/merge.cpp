@@ -11,6 +11,8 @@
 #include "update/category_table.h"
 #include "update/run_mode.h"
 #include "update/run_state.h"
+#include "update/update_run.h"
+#include "settings/archive_errors.h"
 #include "util/paths.h"
 #include "util/file_checks.h"
 #include "util/case_tables.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "archive/archive.h"
-#include "platform/files/dos_path.h"
+#include "platform/files/dos_files.h"
 #include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
@@ -109,29 +109,38 @@ bool EndsInNoDirectory(const std::string& path) {
 bool AskCollectionDir() {
   if (Mode.collection) {
     // Given on the command line: taken as the answer to the question. One
-    // longer than a path holds is no directory (a cut one could name another).
-    CollectionDir = Mode.collection->size() <= util::kMaxPath ? *Mode.collection : "?";
+    // longer than the question takes is no directory (a cut one could name
+    // another).
+    CollectionDir = Mode.collection->size() <= util::kMaxText ? *Mode.collection : "?";
     PathKey = ui::kKeyEnter;
   } else {
     ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
     CollectionDir.clear();
     settings::FindCollectionDir(CollectionDir);
     ui::CloseWindowNow();
+    // The answer may be longer than a path string (a deep host path): the
+    // folder it names is reached through a drive below.
     ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
-                       Colour(5), 2, -1, PathKey, util::kMaxPath);
+                       Colour(5), 2, -1, PathKey, util::kMaxText);
   }
-  // An answer that names an existing directory is that directory, also when
-  // its last name holds a dot (snippets.v3), which the path rules would
-  // otherwise read as a file name.
-  if (util::PathIsDirectory(CollectionDir)) {
-    CollectionDir = util::EnsureBackslash(CollectionDir);
-  } else if (EndsInNoDirectory(CollectionDir)) {
-    // Nor does an answer that names a file (notes.txt) or nothing
-    // (snippets.v4 mistyped) stand for the directory it lies in: that would
-    // fill the parent with archives.
-    return false;
+  if (PathKey != ui::kKeyEnter) return false;
+  // An answer that names an existing directory, in any form, is that
+  // directory in its short form (D:\ for a folder with a drive of its own),
+  // also when its last name holds a dot (snippets.v3), which the path rules
+  // would otherwise read as a file name. One that fits on no drive is no
+  // directory.
+  std::string reached;
+  const std::uint16_t rc = platform::ReachFolder(CollectionDir, reached);
+  if (rc == platform::kDosOk) {
+    CollectionDir = reached;
+    return true;
   }
-  return PathKey == ui::kKeyEnter && util::IsDirectory(CollectionDir);
+  if (rc == platform::kDosInvalidDrive || util::FitPath(CollectionDir).empty()) return false;
+  // Nor does an answer that names a file (notes.txt) or nothing
+  // (snippets.v4 mistyped) stand for the directory it lies in: that would
+  // fill the parent with archives.
+  if (EndsInNoDirectory(CollectionDir)) return false;
+  return util::IsDirectory(CollectionDir);
 }
 
 void MergeMember(const archive::MemberEntry& member) {

@@ -98,6 +98,13 @@ class BatchRunTest : public UpdateRunFixture {
     for (const std::string& name : Names(zamp_dir())) files[name] = ReadHost(zamp(name));
     return files;
   }
+  // The collection back as it was (made anew, its archives would carry the
+  // dates of that moment).
+  void RestoreCollection(const std::map<std::string, std::string>& files) const {
+    fs::remove_all(zamp_dir());
+    for (const auto& [name, bytes] : files) WriteHost(zamp(name), bytes);
+    ASSERT_EQ(Collection(), files);
+  }
 };
 
 // What the demo's update does, change by change.
@@ -145,11 +152,7 @@ TEST_F(BatchRunTest, BatchRunTellsEveryChangeAndChangesWhatTheScreenRunChanges) 
   ASSERT_EQ(screen.code, 0) << screen.err;
   const auto after_screen = Collection();
   ASSERT_NE(after_screen, before);
-  for (const auto& [name, bytes] : before) WriteHost(zamp(name), bytes);
-  for (const auto& [name, bytes] : after_screen) {
-    if (before.count(name) == 0) fs::remove(zamp(name));
-  }
-  ASSERT_EQ(Collection(), before);
+  RestoreCollection(before);
 
   const BatchResult r = Batch({"--batch", "--collection", "../ZAMP"});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -174,15 +177,13 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   EXPECT_EQ(r.lines, kDemoLines);
   EXPECT_TRUE(Tree() == before) << "the dry run changed a file or left one";
 
-  // Without TMPDIR the scratch folder goes to /tmp, and leaves nothing there either.
-  const auto tmp_before = Names("/tmp");
-  const BatchResult plain = Batch({"--dry-run", "--collection", "../ZAMP"});
-  EXPECT_EQ(plain.code, 0) << plain.err;
-  EXPECT_EQ(plain.lines, kDemoLines);
-  for (const std::string& name : Names("/tmp")) {
-    if (tmp_before.count(name) == 0) {
-      EXPECT_EQ(name.find("zamp9502-dry-run"), std::string::npos) << name;
-    }
+  // Without TMPDIR (or with one that is no folder) the scratch folder goes to
+  // /tmp. (Whether it is gone from there afterwards cannot be told apart
+  // from other runs on the machine; the removal itself is checked above.)
+  for (const std::vector<std::string>& env : {std::vector<std::string>{}, {"TMPDIR=" + root_ + "/NONE"}}) {
+    const BatchResult plain = Batch({"--dry-run", "--collection", "../ZAMP"}, env);
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.lines, kDemoLines);
   }
   EXPECT_TRUE(Tree() == before);
 }
@@ -239,12 +240,11 @@ TEST_F(BatchRunTest, WhatEndsEarlyTellsWhyAndTouchesNothing) {
 }
 
 TEST_F(BatchRunTest, TerminatedBatchRunLeavesWholeArchivesAndARerunCompletesIt) {
+  const auto before = Collection();
   const BatchResult whole = Batch({"--batch", "--collection", "../ZAMP"});
   ASSERT_EQ(whole.code, 0) << whole.err;
   const auto done = Collection();
-  ASSERT_TRUE(fs::remove_all(zamp_dir()) > 0);
-  const ProcessResult r0 = RunProcess(DEMO_DIR, "/bin/bash", {"make-collection.sh", ZMP_BINARY, zamp_dir()});
-  ASSERT_EQ(r0.code, 0) << r0.err;
+  RestoreCollection(before);
 
   // SIGTERM as soon as the first snippet is told as added: it waits for no
   // more than the snippet in hand.
@@ -263,7 +263,11 @@ TEST_F(BatchRunTest, TerminatedBatchRunLeavesWholeArchivesAndARerunCompletesIt) 
   }
   const BatchResult rest = Batch({"--batch", "--collection", "../ZAMP"});
   EXPECT_EQ(rest.code, 0) << rest.err;
-  EXPECT_TRUE(Collection() == done) << "the rerun did not end where an uninterrupted run ends";
+  const auto after = Collection();
+  for (const auto& [name, bytes] : done) {
+    EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name << " differs after the rerun";
+  }
+  for (const auto& [name, bytes] : after) EXPECT_TRUE(done.count(name)) << name << " left after the rerun";
   EXPECT_EQ(Names(run_dir()), (std::set<std::string>{"NEWFOR.311", "ZAMP9502.EXE"}));
 }
 

@@ -33,31 +33,33 @@ TEST_F(CollectionPaths, DeviceNamesAndNamesWithoutExtensionHaveNoArchiveOfTheirO
   }
 }
 
-TEST_F(CollectionPaths, TheObsoleteStepStopsAtAJoinPastSeventyNineCharacters) {
-  // C:\ + 66 letters + \ : CRC.ZMP (7 characters) and COMM.ZMP (8) fit in 79,
-  // NETWORK.ZMP and SORTING.ZMP (11) do not.
+TEST_F(CollectionPaths, TheObsoleteStepReachesArchivesPastSeventyNineCharacters) {
+  // C:\ + 66 letters + \ : CRC.ZMP (7 characters) and COMM.ZMP (8) would fit
+  // in 79, NETWORK.ZMP and SORTING.ZMP (11) would not. The collection gets a
+  // drive of its own, so every join fits and the obsolete snippets of both
+  // archives go; none is kept because its join was cut.
   const std::string name(66, 'D');
   const std::string deep = root_ + "/" + name;
   MakeCollection({{"CRC.ZMP", "obsolete", 0xAFACF224}, {"CRC.ZMP", "kept", 0x11},
                   {"SORTING.ZMP", "obsolete sorting", 0xB3DBAC99}, {"SORTING.ZMP", "kept", 0x12}});
   fs::create_directories(deep);
   for (const char* archive : {"CRC.ZMP", "SORTING.ZMP"}) fs::copy_file(zamp(archive), deep + "/" + archive);
-  const std::string sorting = ReadHost(deep + "/SORTING.ZMP");
   MakePackage({{"CRC.ZMP", "new", 0x13}});
   RunOptions o;
   o.env = {"ZAMP=C:\\" + name + "\\"};
   const ProcessResult r = Run(o);
-  EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(screens_.find("\u2502 ERROR : NETWORK.ZMP path is too long !! \u2502"), std::string::npos)
-      << screens_.substr(0, 4000);
-  // The obsolete snippet of CRC.ZMP went before the stop; SORTING.ZMP is as it was.
-  // (Read from a copy: the test's own DOS view of the deep folder is longer.)
+  ASSERT_EQ(r.code, 0) << r.err << screens_.substr(0, 4000);
+  EXPECT_EQ(screens_.find("path is too long"), std::string::npos);
+  // (Read from copies: the test's own DOS view of the deep folder is longer.)
   fs::copy_file(deep + "/CRC.ZMP", zamp("CRC.AFTER"));
+  fs::copy_file(deep + "/SORTING.ZMP", zamp("SORTING.AFTER"));
   const ArchiveView crc = ReadArchive(zamp("CRC.AFTER"));
-  ASSERT_EQ(crc.members.size(), 1u);
+  ASSERT_EQ(crc.members.size(), 2u);
   EXPECT_EQ(crc.members[0].key, 0x11u);
-  EXPECT_EQ(ReadHost(deep + "/SORTING.ZMP"), sorting);
-  EXPECT_EQ(Count("member "), 0);
+  EXPECT_EQ(crc.members[1].key, 0x13u);
+  const ArchiveView sorting = ReadArchive(zamp("SORTING.AFTER"));
+  ASSERT_EQ(sorting.members.size(), 1u);
+  EXPECT_EQ(sorting.members[0].key, 0x12u);
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 #include "zmp/commands.h"
 #include "zmp/crc32.h"
 #include "zmp/dos_names.h"
+#include "zmp/dos_text.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 #include "zmp/text_codec.h"
 
 namespace zamp::zmp {
@@ -86,13 +88,23 @@ bool MakeAlias(const std::string& host, const std::string& member, Snippet& s) {
   return ArchiveDosName(s.alias->path(), s.dir_dos);
 }
 
-bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
-  s.host = host;
-  struct stat st {};
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    Error(host, "not a readable file");
+// With --crlf: the file's DOS text under the member name in a temporary
+// folder, from which the archive module adds it; `crc` the CRC-32 of that
+// text, the default key of what is stored.
+bool MakeDosTextCopy(const std::string& host, const std::string& member, Snippet& s, std::uint32_t& crc) {
+  s.alias = std::make_unique<TempFolder>("zmp-crlf-");
+  std::string error = "no temporary folder for its DOS text";
+  if (s.alias->path().empty() ||
+      !WriteDosTextCopy(host, (fs::path(s.alias->path()) / member).string(), crc, error)) {
+    Error(host, error);
     return false;
   }
+  return ArchiveDosName(s.alias->path(), s.dir_dos);
+}
+
+bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
+  s.host = host;
+  if (!IsReadableFile(host)) return false;
   const std::string name = line.as ? *line.as : fs::path(host).filename().string();
   std::string reason;
   if (!FitsDosSearch(name, reason)) {
@@ -101,7 +113,10 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   }
   if (!ArchiveDosName(host, s.dos)) return false;
   s.member = util::UpperText(name);
-  if (line.as) {
+  std::uint32_t text_crc = 0;
+  if (line.crlf) {
+    if (!MakeDosTextCopy(host, s.member, s, text_crc)) return false;
+  } else if (line.as) {
     if (!MakeAlias(host, s.member, s)) return false;
   } else {
     const fs::path folder = fs::absolute(host).parent_path();
@@ -111,6 +126,8 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   s.attributes = platform::GetFileAttributes(s.dos, attr) == 0 ? attr : platform::kAttrArchive;
   if (line.key) {
     s.key = *line.key;
+  } else if (line.crlf) {
+    s.key = text_crc;
   } else if (!Crc32OfFile(host, s.key, reason)) {
     Error(host, reason);
     return false;
@@ -149,7 +166,9 @@ bool ReadExisting(const std::string& host, const std::string& dos, std::map<std:
   Directory dir;
   const Status s = dir.Read(dos);
   if (s != archive::kOk && s != archive::kNoMembers) {
-    Error(host, StatusText(s) + "; the archive is left as it is");
+    // A damaged archive is kept as it is; no archive at all is only named.
+    const bool archive_there = s != 2 && s != 3 && s != 5 && s != archive::kNotAnArchive;
+    Error(host, StatusText(s) + (archive_there ? "; the archive is left as it is" : ""));
     return false;
   }
   // A rewrite starts the archive at its first header: whatever stands
@@ -209,8 +228,16 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+constexpr const char* kNoChangeOnStdin = "standard input cannot be changed; name the archive file";
+
 int RunAdd(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(host, kNoChangeOnStdin)) return kExitUsage;
+  for (std::size_t i = 1; i < line.operands.size(); ++i) {
+    if (RefuseStandardStream(line.operands[i], "standard input is not added; save it to a file and add that")) {
+      return kExitUsage;
+    }
+  }
   std::string dos;
   if (!ArchiveDosName(host, dos)) return kExitFailed;
   Fields fields;
@@ -245,7 +272,7 @@ int RunAdd(const CommandLine& line) {
   // Looked up as the archive module will look it up (case-insensitively).
   std::uint8_t attr = 0;
   const bool exists = platform::GetFileAttributes(dos, attr) == 0;
-  if (exists && !ReadExisting(host, dos, names, trailer)) return kExitFailed;
+  if (!NoOtherKindOfFile(host) || (exists && !ReadExisting(host, dos, names, trailer))) return kExitFailed;
   if (!exists && !HasExtension(host)) {
     Error(host, "a new archive needs a name with an extension, such as CRC.ZMP");
     return kExitUsage;
@@ -287,7 +314,7 @@ int RunAdd(const CommandLine& line) {
     created = true;
     char key[16];
     std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
-    std::printf("%s %s (key %s)\n", names.count(s.member) != 0 ? "replaced" : "added", s.member.c_str(), key);
+    Out(std::string(names.count(s.member) != 0 ? "replaced " : "added ") + s.member + " (key " + key + ")\n");
     // The update program tells snippets apart by key alone.
     for (const auto& [name, other] : names) {
       if (other == s.key && name != s.member) {
@@ -304,8 +331,9 @@ int RunAdd(const CommandLine& line) {
 
 int RunDelete(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(host, kNoChangeOnStdin)) return kExitUsage;
   std::string dos;
-  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  if (!NoOtherKindOfFile(host) || !ArchiveDosName(host, dos)) return kExitFailed;
   const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
   MaskSelection selection;
   Masks all;
@@ -348,8 +376,8 @@ int RunDelete(const CommandLine& line) {
       Error(host, "removing the emptied archive: " + StatusText(erased));
       return kExitFailed;
     }
-    for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
-    std::printf("removed %s: no members left\n", host.c_str());
+    for (const std::string& name : doomed) Out("deleted " + TerminalText(name, utf8) + "\n");
+    Out("removed " + host + ": no members left\n");
     return code;
   }
   archive::OpenArchive(dos);
@@ -360,7 +388,7 @@ int RunDelete(const CommandLine& line) {
     Error(host, StatusText(s) + "; nothing deleted");
     return kExitFailed;
   }
-  for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
+  for (const std::string& name : doomed) Out("deleted " + TerminalText(name, utf8) + "\n");
   if (!WriteCountedTrailer(host, dos, trailer)) return kExitFailed;
   return code;
 }

@@ -14,6 +14,7 @@
 #include "zmp/archive_access.h"
 #include "zmp/commands.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 #include "zmp/text_codec.h"
 
 namespace zamp::zmp {
@@ -88,10 +89,10 @@ class FindOutput : public archive::SearchReport {
     line.append("\t").append(TerminalText(m.member, utf8_)).append("\t").append(key);
     line.append("\t").append(TerminalText(m.subject, utf8_));
     line.append("\t").append(TerminalText(m.from, utf8_)).append("\n");
-    std::fputs(line.c_str(), stdout);
+    Out(line);
   }
   void OnDamage(const archive::SearchDamage& d) override {
-    std::fflush(stdout);  // the message after the matches before it
+    FlushOut();  // the message after the matches before it
     const std::string& shown = targets_.shown[d.archive_index];
     if (d.member.empty()) {
       Error(shown, StatusText(d.status));
@@ -128,14 +129,9 @@ int RunFind(const CommandLine& line) {
       AddArchive(host, targets);
     }
   }
-  static char buffer[1 << 16];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   FindOutput output(targets, LocaleIsUtf8());
   const archive::SearchSummary summary = archive::SearchArchives(targets.dos, query, output);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Error("", "standard output failed");
-    return kExitFailed;
-  }
+  // A failed write to standard output makes it 1 (ExitAfterOutput).
   return summary.matches > 0 ? kExitOk : kExitFailed;
 }
 

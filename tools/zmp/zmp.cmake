@@ -9,6 +9,7 @@ zamp_library(zmp_tool
     ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crc32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dos_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dos_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extract_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/find_command.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
@@ -16,6 +17,7 @@ zamp_library(zmp_tool
     ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pack_command.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reporting.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/standard_output.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_codec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/view_command.cpp
   DEPS zamp_update zamp_viewer zamp_settings zamp_ui zamp_archive zamp_util zamp_platform)

@@ -248,7 +248,7 @@ std::uint16_t SetFileTime(FileHandle handle, std::uint32_t packed) {
   struct timespec times[2] {};
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = when;
-  if (futimens(handle, times) != 0) return Fail(errno);
+  if (futimens(handle, times) != 0) return FailWrite(errno);
   return kDosOk;
 }
 
