@@ -210,6 +210,13 @@ TEST_F(BrowserRunTest, EscTypedDuringFindStopsIt) {
   EXPECT_NE(Rows(Wait(Waits() - 1)).find("Stopped; nothing found"), std::string::npos) << Wait(Waits() - 1);
 }
 
+TEST_F(BrowserRunTest, AKeyThatIsNoHexadecimalNumberIsRefused) {
+  const ProcessResult r = Browse("t=f,t=K,ctrl-y,t=12G4,enter,enter,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(Waits() - 1)).find("ERROR : a key is 1 to 8 hexadecimal digits"), std::string::npos)
+      << Wait(Waits() - 1);
+}
+
 TEST_F(BrowserRunTest, F1ListsTheKeysAndAKeyPutsTheScreenBack) {
   const ProcessResult r = Browse("187,enter,enter,187,enter,esc,esc");
   ASSERT_EQ(r.code, 0) << r.err;
