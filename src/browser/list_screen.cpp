@@ -4,6 +4,7 @@
 #include "settings/colour_sets.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"
+#include "util/short_string.h"
 #include "util/text_fit.h"
 
 namespace zamp::browser {
@@ -60,7 +61,8 @@ ShownList::ShownList(const ListScreen& screen, int& selected, int& first) {
 
   ui::OpenWindow(kWindowTop, 1, rows - 2, columns, Colour(1), Colour(1), kDoubleLineStyle, 0,
                  ui::kEffectNone);
-  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5), " " + screen.title + " ");
+  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5),
+                       " " + util::Cut(screen.title, static_cast<std::size_t>(columns - 6)) + " ");
   if (!screen.note.empty()) {
     ui::WriteAt(rows - 1, 3, Colour(5), " " + screen.note + " ");
   }

@@ -110,7 +110,11 @@ void ViewMember(std::string_view archive_path, const archive::MemberEntry& membe
 }
 
 ExistingFile AskAboutExistingFile(std::string_view path) {
-  const std::string line1 = std::string(path) + " already exists.";
+  // A path too long for the box is named by its file name alone.
+  std::string line1 = std::string(path) + " already exists.";
+  if (static_cast<int>(line1.size()) > platform::ScreenColumns - 12) {
+    line1 = util::NameExtPart(path) + " already exists.";
+  }
   const std::string line2 = "~O~ Overwrite    ~N~ New name    ~Esc~ Cancel";
   const int width = static_cast<int>(std::max<std::size_t>(line1.size(), 40)) + 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;

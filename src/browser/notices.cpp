@@ -9,6 +9,7 @@
 #include "ui/keyboard.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"
+#include "util/short_string.h"
 
 namespace zamp::browser {
 namespace {
@@ -16,15 +17,21 @@ namespace {
 constexpr int kHelpFrameStyle = 4;
 constexpr int kHelpShadow = 12;
 
+// A message keeps within the screen, its box and shadow included.
+std::string Fitting(std::string_view text) {
+  return util::Cut(text, static_cast<std::size_t>(std::max(platform::ScreenColumns - 8, 1)));
+}
+
 }  // namespace
 
-void ShowProblem(std::string_view text) { settings::FatalMessage(text, false); }
+void ShowProblem(std::string_view text) { settings::FatalMessage(Fitting(text), false); }
 
 void ShowArchiveProblem(archive::Status status) {
   ShowProblem(settings::ArchiveFatalText(static_cast<std::uint16_t>(status)));
 }
 
-void ShowNote(std::string_view text) {
+void ShowNote(std::string_view raw) {
+  const std::string text = Fitting(raw);
   const int col = ui::HalfColumns() - static_cast<int>(text.size()) / 2;
   std::uint8_t key = 0;
   ui::AskKey(ui::HalfRows(), col, settings::Colour(4), text, key);
