@@ -54,8 +54,8 @@ bool AskField(FindBy& by) {
   int selected = static_cast<int>(by);
   const ui::PickExtras extras{"TSAK", nullptr};
   const auto item = [](std::string& text, int n) { text = kItems[n - 1]; };
-  ui::PickList(item, 4, left, top, left + width - 1, top + height - 1, colours, " Find by ", 12, 4, selected,
-               extras);
+  ui::PickList(item, 4, left, top, left + width - 1, top + height - 1, colours, " Find by ", kBoxShadow,
+               kBoxFrameStyle, selected, extras);
   if (ui::PickExitCommand == ui::kPickKey) {
     selected = std::string_view("TSAK").find(static_cast<char>(ui::PickExitKey)) + 1;
   } else if (ui::PickExitCommand != ui::kPickChoose) {
@@ -216,7 +216,7 @@ void FindScreen() {
   const int width = kBarWidth + 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
   const int top = platform::ScreenRows / 2 - 3;
-  ui::OpenWindow(top, left, 7, width, Colour(1), Colour(1), 4, 12, ui::kEffectNone);
+  ui::OpenWindow(top, left, 7, width, Colour(1), Colour(1), kBoxFrameStyle, kBoxShadow, ui::kEffectNone);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5), " Finding " + answer + " ");
   ui::WriteWindowTitle(ui::kBorderBottom, ui::kAlignCentre, Colour(5), " Esc stops ");
   std::vector<Found> found;

@@ -29,6 +29,11 @@ namespace zamp::browser {
 
 inline constexpr std::string_view kProgramTitle = "KORVEL - ZAMP Collection Browser";
 
+// The boxes shown over a list (questions, progress, help): a double line
+// with a shadow on the right, as the viewer's help window.
+inline constexpr int kBoxFrameStyle = 4;
+inline constexpr int kBoxShadow = 12;
+
 struct ListScreen {
   std::string title;    // on the top border
   std::string heading;  // the column headings, as wide as an item

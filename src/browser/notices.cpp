@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/list_screen.h"
 #include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
@@ -14,8 +15,6 @@
 namespace zamp::browser {
 namespace {
 
-constexpr int kHelpFrameStyle = 4;
-constexpr int kHelpShadow = 12;
 
 // A message keeps within the screen, its box and shadow included.
 std::string Fitting(std::string_view text) {
@@ -44,8 +43,8 @@ void ShowHelp(const std::vector<std::string_view>& lines) {
   const int height = static_cast<int>(lines.size()) + 4;
   const int top = (platform::ScreenRows - height) / 2 + 1;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
-  ui::OpenWindow(top, left, height, width, settings::Colour(1), settings::Colour(1), kHelpFrameStyle,
-                 kHelpShadow, ui::kEffectNone);
+  ui::OpenWindow(top, left, height, width, settings::Colour(1), settings::Colour(1), kBoxFrameStyle,
+                 kBoxShadow, ui::kEffectNone);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, settings::Colour(5), " KORVEL : HELP ");
   ui::WriteWindowTitle(ui::kBorderBottom, ui::kAlignLeft,
                        static_cast<std::uint8_t>(settings::Colour(5) | platform::BlinkBit()),
