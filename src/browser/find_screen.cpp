@@ -57,7 +57,7 @@ bool AskField(FindBy& by) {
   ui::PickList(item, 4, left, top, left + width - 1, top + height - 1, colours, " Find by ", kBoxShadow,
                kBoxFrameStyle, selected, extras);
   if (ui::PickExitCommand == ui::kPickKey) {
-    selected = std::string_view("TSAK").find(static_cast<char>(ui::PickExitKey)) + 1;
+    selected = static_cast<int>(std::string_view("TSAK").find(static_cast<char>(ui::PickExitKey))) + 1;
   } else if (ui::PickExitCommand != ui::kPickChoose) {
     return false;
   }
@@ -72,7 +72,10 @@ bool ParseKey(std::string_view text, std::uint32_t& key) {
   if (text.empty() || text.size() > 8) return false;
   key = 0;
   for (const char c : text) {
-    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     if (digit < 0) return false;
     key = key << 4 | static_cast<std::uint32_t>(digit);
   }
