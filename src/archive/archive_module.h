@@ -2,6 +2,7 @@
 // The archive module's state and the header walk, shared by the operations'
 // source files. Not for use outside the archive subsystem.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ struct ArchiveModule {
   MemorySink sink = nullptr;
   HeaderFiller filler = nullptr;
   ArchiveTrailer new_trailer = ArchiveTrailer::Defaults();
+  // SetNextTrailer's trailer, taken by the next rewrite; dropped when the
+  // archive is closed or another one opened.
+  std::optional<ArchiveTrailer> next_trailer;
 };
 
 ArchiveModule& Module();
@@ -34,6 +38,11 @@ Status FindFirstHeader(platform::FileHandle file, std::uint32_t& offset);
 // The same search over the file's first bytes, already read (`size` of them,
 // at most kFirstHeaderSearch).
 Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32_t& offset);
+
+// Walks the member headers of `file` from `first_header` to where the
+// EndMarker stands (or the file ends, or a last member's data would end):
+// `end`. A damaged header is its status.
+Status FindEndMarker(platform::FileHandle file, std::uint32_t first_header, std::uint64_t& end);
 
 // The two temporary names of a rewrite: directory and name of the archive
 // with ".)1(" (the old archive) and ".)2(" (the new one).

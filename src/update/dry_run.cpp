@@ -112,21 +112,8 @@ void StageDryRun() {
     }
   }
   CollectionDir = util::EnsureBackslash(copy);
-  // The member files pass through the current directory, the scratch
-  // folder from now on. A name taken there in the real one (a snippet file
-  // the user keeps) is taken in the scratch folder too, by an empty
-  // stand-in, so the members get the numbers the real run would give them.
-  platform::FindRecord found;
-  for (std::uint16_t s = platform::FindFirst("*.PAS", platform::kAttrAnyFile, found); s == 0;
-       s = platform::FindNext(found)) {
-    const std::string stand_in = g_scratch_host + "/" + found.name;
-    if ((found.attr & platform::kAttrDirectory) != 0) {
-      std::filesystem::create_directory(stand_in, ec);
-    } else {
-      std::FILE* f = std::fopen(stand_in.c_str(), "wb");
-      if (f != nullptr) std::fclose(f);
-    }
-  }
+  // The member files pass through the work folder of the current directory,
+  // the scratch folder from now on.
   platform::ChangeDirectory(g_scratch_dos);
 }
 

@@ -4,10 +4,9 @@
 // collection directory is confirmed, the files the run can touch there (the
 // category archive of every package member and the archives of the obsolete
 // list) are copied into the scratch folder, which becomes the collection
-// directory and the current directory (with an empty stand-in for each
-// *.PAS name the real current directory holds, which a member file may not
-// take). The run then deletes and adds there,
-// telling each change in the batch form, and the scratch folder is removed
+// directory and the current directory (where the member files' work folder
+// goes). The run then deletes and adds there, telling each change in the
+// batch form, and the scratch folder is removed
 // at the end (an exit procedure: also after a fatal message). The collection
 // and the program's folder are only read.
 #include <string>

@@ -1,6 +1,7 @@
 #include "update/obsolete.h"
 
 #include "archive/archive.h"
+#include "platform/files/dos_files.h"
 #include "update/signal_hold.h"
 #include "settings/colour_sets.h"
 #include "ui/screen_writer.h"
@@ -48,8 +49,18 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
   if (!util::IsPlainFile(path) || !IsCollectionArchive(path)) return;
   archive::MemberList& list = *TargetList;
   archive::ReadDirectory(path, list);
+  if (archive::ArchiveStatus == archive::kNoMembers) {
+    // An archive whose members have all gone: the erase that a run stopped
+    // before it (or another tool) left undone.
+    archive::CloseArchive();
+    ReportStatus(platform::EraseFile(path));
+    archive::FreeDirectory(list);
+    return;
+  }
   ReportStatus(archive::ArchiveStatus);
-  if (list.count > 0) {
+  archive::MemberEntry* entry = list.first;
+  while (entry != nullptr && entry->header.Key() != key) entry = entry->next;
+  if (entry != nullptr) {
     archive::ArchiveTrailer local;
     archive::ReadTrailer(local);
     // An archive whose trailer fails its check has no count to go by: its
@@ -58,29 +69,29 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
     const std::uint16_t count = trailer_valid ? local.MemberCount() : list.count;
     if (!trailer_valid) local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::ArchiveStatus = archive::kOk;
-    for (archive::MemberEntry* entry = list.first; entry != nullptr; entry = entry->next) {
-      if (entry->header.Key() != key) continue;
+    const std::string name = entry->header.name.str();
+    if (list.count == 1) {
+      // The only member: the archive goes in one step, never through an
+      // archive without members. Not when its member list leaves bytes of
+      // the file unaccounted for (they may hold members).
+      ReportStatus(archive::CheckWholeFile());
+      archive::CloseArchive();
+      ReportStatus(platform::EraseFile(path));
+    } else {
       archive::MaskList masks;
-      const std::string name = entry->header.name.str();
       if (!archive::AddMask(entry->header.name.view(), masks, true)) {
         ReportStatus(archive::kOutOfMemory);
       }
       archive::RemoveListEntry(list, entry);
+      // The new archive carries the count one lower before it replaces the
+      // old one: the delete is one step, count included.
+      archive::SetNextTrailer(local, count > 0 ? static_cast<std::uint16_t>(count - 1) : 0);
       archive::DeleteMembers(masks);
-      ReportStatus(archive::ArchiveStatus);
       archive::CloseArchive();
-      if (list.count == 0) {
-        util::RemoveFile(path);
-      } else {
-        archive::OpenArchive(path);
-        archive::WriteTrailer(local, count > 0 ? static_cast<std::uint16_t>(count - 1) : 0);
-        archive::CloseArchive();
-        ReportStatus(archive::ArchiveStatus);
-      }
       archive::FreeMasks(masks);
-      if (ChangeReport* r = Changes()) r->Deleted(util::NameExtPart(path), name, key);
-      break;
+      ReportStatus(archive::ArchiveStatus);
     }
+    if (ChangeReport* r = Changes()) r->Deleted(util::NameExtPart(path), name, key);
   }
   archive::FreeDirectory(list);
 }

@@ -26,6 +26,7 @@
 #include "update/run_mode.h"
 #include "update/run_state.h"
 #include "update/signal_hold.h"
+#include "update/work_folder.h"
 #include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/number_text.h"
@@ -108,10 +109,9 @@ bool EndsInNoDirectory(const std::string& path) {
 // the user confirmed an existing directory.
 bool AskCollectionDir() {
   if (Mode.collection) {
-    // Given on the command line: taken as the answer to the question. One
-    // longer than the question takes is no directory (a cut one could name
-    // another).
-    CollectionDir = Mode.collection->size() <= util::kMaxText ? *Mode.collection : "?";
+    // Given on the command line: taken as the answer to the question, of
+    // any length (a deep folder is reached through a drive below).
+    CollectionDir = *Mode.collection;
     PathKey = ui::kKeyEnter;
   } else {
     ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
@@ -166,6 +166,8 @@ void Merge() {
   ui::OpenRaisedWindow(15, 5, 5, 68, Colour(1), Colour(1), 3, 12, 20, ui::kEdgeRaised);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(4),
                        " Update ZAMP : " + util::NamePart(PackageName) + " ");
+  // Temporary files of rewrites that a killed run left in the collection.
+  archive::RemoveRewriteLeftovers(CollectionDir);
   {
     const SignalHold hold;
     RemoveObsolete();
@@ -225,6 +227,8 @@ void UpdateRun() {
   ClearScreen();
   ui::FillRect(1, 1, platform::ScreenRows, platform::ScreenColumns, 0x07, 0xB1);
   ExtractPackage();
+  // What a killed run left in the work folder beside the package.
+  RemoveWorkFolder();
   ClearObsolete();
   TargetList = archive::NewMemberList();
   if (TargetList == nullptr) settings::ReportArchiveStatus(archive::kOutOfMemory);

@@ -168,6 +168,24 @@ TEST_F(BatchRunTest, BatchRunTellsEveryChangeAndChangesWhatTheScreenRunChanges) 
   EXPECT_TRUE(Collection() == after_screen);
 }
 
+// A collection 300 characters deep, named on the command line by its host
+// path: reached through a drive, it ends as the same collection does in a
+// short folder.
+TEST_F(BatchRunTest, ACollectionOfAnyDepthOnTheCommandLine) {
+  std::string deep = root_ + "/Deep";
+  while (deep.size() < root_.size() + 300) deep += "/a-rather-long-folder-name";
+  fs::create_directories(deep);
+  fs::copy(zamp_dir(), deep);
+  const BatchResult far = Batch({"--batch", "--collection", deep});
+  ASSERT_EQ(far.code, 0) << far.err;
+  const BatchResult near = Batch({"--batch", "--collection", "../ZAMP"});
+  ASSERT_EQ(near.code, 0) << near.err;
+  EXPECT_EQ(far.lines.size(), near.lines.size());
+  std::map<std::string, std::string> far_files;
+  for (const std::string& name : Names(deep)) far_files[name] = ReadHost(deep + "/" + name);
+  EXPECT_TRUE(far_files == Collection()) << "the deep collection differs from the short one";
+}
+
 TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   fs::create_directories(root_ + "/TMP");
   const auto before = Tree();
@@ -190,16 +208,18 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
 
 TEST_F(BatchRunTest, DryRunNumbersMembersAsTheRealRunDoes) {
   // Snippet files of the user's in the current directory, under names a
-  // member file would take: the run passes over those numbers.
+  // member file takes: the member files pass through the program's own work
+  // folder, so neither run touches them or shifts a member's number.
   WriteHost(run("0003.PAS"), "mine");
   WriteHost(run("0001.PAS"), "mine too");
   const BatchResult dry = Batch({"--dry-run", "--collection", "../ZAMP"});
   EXPECT_EQ(dry.code, 0) << dry.err;
-  EXPECT_NE(dry.lines, kDemoLines);
+  EXPECT_EQ(dry.lines, kDemoLines);
   const BatchResult real = Batch({"--batch", "--collection", "../ZAMP"});
   EXPECT_EQ(real.code, 0) << real.err;
   EXPECT_EQ(dry.lines, real.lines);
   EXPECT_EQ(ReadHost(run("0003.PAS")), "mine");
+  EXPECT_EQ(ReadHost(run("0001.PAS")), "mine too");
 }
 
 TEST_F(BatchRunTest, WhatEndsEarlyTellsWhyAndTouchesNothing) {

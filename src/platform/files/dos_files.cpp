@@ -280,20 +280,6 @@ std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed) {
   return kDosOk;
 }
 
-std::uint16_t MakeDirectory(std::string_view name) {
-  const std::size_t cut = name.find_last_of("\\/:");
-  const std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
-  if (last.empty() || last == "." || last == ".." || detail::HasWildcard(last)) {
-    return RecordError(kDosPathNotFound);
-  }
-  std::string host;
-  const std::string parent(cut == std::string_view::npos ? std::string_view(".") : name.substr(0, cut + 1));
-  if (const std::uint16_t rc = FileHostPath(parent, true, host); rc != kDosOk) return rc;
-  host = (host == "/" ? "" : host) + "/" + std::string(last);
-  if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : Fail(errno);
-  return kDosOk;
-}
-
 std::uint16_t EraseFile(std::string_view name) {
   std::string host;
   if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
@@ -309,6 +295,32 @@ std::uint16_t EraseFile(std::string_view name) {
   if (fault != 0) return FailWrite(fault);
   if (unlink(host.c_str()) != 0) return FailWrite(errno);
   return kDosOk;
+}
+
+std::uint16_t MakeDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) == 0) return RecordError(kDosAccessDenied);  // there in any case
+  // A new directory keeps its last name as spelled (a file would be made in
+  // capitals), so a Unix folder such as ~/.config/korvel gets its usual name.
+  const std::size_t cut = name.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
+  if (!last.empty() && last != "." && last != "..") {
+    const std::string parent = ParentOf(host);
+    host = parent + (parent == "/" ? "" : "/") + std::string(last);
+  }
+  if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
+  return kDosOk;
+}
+
+std::uint16_t RemoveDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  if (rmdir(host.c_str()) == 0) return kDosOk;
+  if (errno == ENOENT) return RecordError(kDosPathNotFound);
+  if (errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST) return RecordError(kDosAccessDenied);
+  return FailWrite(errno);
 }
 
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {

@@ -78,14 +78,14 @@ std::uint16_t GetFileAttributes(std::string_view name, std::uint8_t& attr);
 // The packed DOS date and time of a name's last change.
 std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed);
 
-// Makes a directory (its parent must exist). Its last name is kept exactly
-// as spelled, not upper-cased as new files are, so a Unix folder such as
-// ~/.config/korvel gets its usual name. 5 when the name exists or the parent
-// may not be written, 3 when the parent is missing.
-std::uint16_t MakeDirectory(std::string_view name);
-
 // Erases a file. 2 when not there, 5 for a directory or a read-only file.
 std::uint16_t EraseFile(std::string_view name);
+// Makes a directory (5 when the name exists, in any case) and removes an
+// empty one (5 when it holds anything or is no directory, 3 when it is not
+// there). A new directory keeps its last name exactly as spelled, not
+// upper-cased as new files are (~/.config/korvel).
+std::uint16_t MakeDirectory(std::string_view name);
+std::uint16_t RemoveDirectory(std::string_view name);
 // Renames or moves a file or directory on the drive. 5 when the new name
 // exists (renaming never replaces), 2 or 3 when the old one is not there.
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name);
