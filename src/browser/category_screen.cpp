@@ -5,6 +5,7 @@
 #include "browser/list_screen.h"
 #include "browser/notices.h"
 #include "browser/screens.h"
+#include "platform/files/dos_path.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
 #include "settings/colour_sets.h"
@@ -89,8 +90,10 @@ bool AskCollectionDir(std::string& dir) {
                      ui::kClassUpper, kPathHistory, key, util::kMaxPath);
   if (key != ui::kKeyEnter) return false;
   answer = util::StripBoth(answer);
-  // A directory whose name holds a dot (snippets.v3) stays that directory.
-  dir = util::PathIsDirectory(answer) ? util::EnsureBackslash(answer) : answer;
+  // A directory is kept as its full DOS path ("/home/alice/zamp" is
+  // C:\HOME\ALICE\ZAMP\), and one whose name holds a dot (snippets.v3)
+  // stays that directory.
+  dir = util::PathIsDirectory(answer) ? util::EnsureBackslash(platform::ExpandPath(answer)) : answer;
   return true;
 }
 

@@ -22,8 +22,8 @@ void MemberScreen(const Category& category);
 void FindScreen();
 
 // The question for the collection directory (with its history), offering
-// `dir`. True with `dir` the answer (a directory ends in "\") after Enter;
-// false after Esc.
+// `dir`. True with `dir` the answer after Enter (a directory as its full
+// path, ending in "\"); false after Esc.
 bool AskCollectionDir(std::string& dir);
 
 }  // namespace zamp::browser

@@ -210,6 +210,24 @@ TEST_F(BrowserRunTest, EscTypedDuringFindStopsIt) {
   EXPECT_NE(Rows(Wait(Waits() - 1)).find("Stopped; nothing found"), std::string::npos) << Wait(Waits() - 1);
 }
 
+// D: another collection directory (typed as a host path, kept as its DOS
+// path); one without archives is refused; the one taken is written back as
+// ZAMPDIR.
+TEST_F(BrowserRunTest, DChangesTheCollectionDirectory) {
+  fs::create_directories(root_ + "/EMPTY");
+  fs::create_directories(root_ + "/OTHER");
+  fs::copy_file(zamp("SORTING.ZMP"), root_ + "/OTHER/SORTING.ZMP");
+  const ProcessResult r = Browse("t=d,ctrl-y,t=C:\\EMPTY,enter,enter,t=d,ctrl-y,t=/OTHER,enter,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(Waits())).find(" C:\\OTHER\\ "), std::string::npos) << Wait(Waits());
+  EXPECT_NE(Rows(Wait(Waits())).find("SORTING.ZMP   SORTING ROUTINES"), std::string::npos);
+  EXPECT_EQ(Rows(Wait(Waits())).find("CRC.ZMP"), std::string::npos);
+  bool shown = false;
+  for (int i = 1; i <= Waits(); ++i) shown |= Rows(Wait(i)).find("ERROR : no ZAMP files in C:\\EMPTY") != std::string::npos;
+  EXPECT_TRUE(shown);
+  EXPECT_NE(ReadHost(root_ + "/BIN/KORVEL.INI").find("\r\nZAMPDIR=C:\\OTHER\\\r\n"), std::string::npos);
+}
+
 TEST_F(BrowserRunTest, AKeyThatIsNoHexadecimalNumberIsRefused) {
   const ProcessResult r = Browse("t=f,t=K,ctrl-y,t=12G4,enter,enter,esc");
   ASSERT_EQ(r.code, 0) << r.err;
