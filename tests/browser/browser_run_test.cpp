@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "browser_fixture.h"
 
 namespace zamp::browser::testing {
@@ -75,6 +77,21 @@ TEST_F(BrowserRunTest, EnterViewsTheTextUpToItsCtrlZAndEscReturnsWithTheBarInPla
   ASSERT_EQ(lf.code, 0) << lf.err;
   const std::string early = Rows(Wait(4));
   EXPECT_NE(early.find("\nprogram Early;"), std::string::npos) << early;
+  ExpectCollectionUnchanged();
+}
+
+TEST_F(BrowserRunTest, ACollectionTheUserMayOnlyReadIsBrowsedAndExtracted) {
+  // Root may write any file; the refusal needs an ordinary user.
+  if (geteuid() == 0) GTEST_SKIP() << "run as root: every file may be written";
+  for (const auto& e : fs::directory_iterator(zamp_dir())) {
+    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  const ProcessResult r = Browse("enter,t=e,enter,esc,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find("16/32 BIT CRC ROUTINES"), std::string::npos) << Wait(1);
+  EXPECT_EQ(Rows(Wait(1)).find("access denied"), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Wait(2)).find("CRC-16 of a buffer"), std::string::npos) << Wait(2);
+  EXPECT_EQ(ReadHost(run_dir() + "/0001.PAS"), CrcMembers()[0].text);
   ExpectCollectionUnchanged();
 }
 
