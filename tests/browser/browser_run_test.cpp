@@ -51,6 +51,21 @@ TEST_F(BrowserRunTest, CategoryListShowsTitlesCountsAndFilesThatAreNoArchive) {
   ExpectCollectionUnchanged();
 }
 
+TEST_F(BrowserRunTest, AnArchiveWithoutItsTrailerSaysSoWhenOpenedAndShowsItsMembers) {
+  const std::string sorting = ReadHost(zamp("SORTING.ZMP"));
+  WriteHost(zamp("SORTING.ZMP"), sorting.substr(0, sorting.size() - 129));
+  before_ = CollectionBytes();
+  const std::string keys = std::string(kDown) + "," + kDown + "," + kDown + ",enter,enter,esc,esc";
+  const ProcessResult r = Browse(keys);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(4)).find("SORTING ROUTINES                                       damaged"), std::string::npos)
+      << Wait(4);
+  EXPECT_NE(Rows(Wait(5)).find("ERROR : BAD ZAMP file format"), std::string::npos) << Wait(5);
+  EXPECT_NE(Rows(Wait(6)).find("0001     Shell sort"), std::string::npos) << Wait(6);
+  EXPECT_EQ(Waits(), 7);
+  ExpectCollectionUnchanged();
+}
+
 TEST_F(BrowserRunTest, MemberListInEachOrderAndTheOrderIsWrittenBack) {
   const ProcessResult r = Browse("enter,t=s,t=S,t=s,esc,esc");
   ASSERT_EQ(r.code, 0) << r.err;
