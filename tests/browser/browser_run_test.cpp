@@ -201,6 +201,34 @@ TEST_F(BrowserSettingsTest, EveryKeyOfKorvelIniTakesEffectAndTheFileIsWrittenBac
   ExpectCollectionUnchanged();
 }
 
+// A collection too deep for a DOS path is reached as D:\ in each run; the
+// file keeps its form on C:, so the next run finds it again.
+TEST_F(BrowserSettingsTest, ADeepCollectionIsWrittenBackInAFormTheNextRunFinds) {
+  std::string deep = "C:";
+  for (int i = 0; i < 8; ++i) deep += "\\FOLDER-NUMBER-" + std::to_string(i);
+  std::string host = root_;
+  for (int i = 0; i < 8; ++i) host += "/FOLDER-NUMBER-" + std::to_string(i);
+  fs::create_directories(host);
+  fs::copy_file(zamp("SORTING.ZMP"), host + "/SORTING.ZMP");
+  fs::create_directories(root_ + "/OUT");
+  fs::create_directories(host + "/OUT");
+  BrowseOptions o;
+  o.env = {"ZAMP=" + deep};
+  o.keys = "esc";
+  ProcessResult r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find(" D:\\ "), std::string::npos) << Wait(1);
+  const std::string ini = ReadHost(root_ + "/BIN/KORVEL.INI");
+  EXPECT_NE(ini.find("\r\nZAMPDIR=" + deep + "\\\r\n"), std::string::npos) << ini;
+  // The next run, without ZAMP: the collection of the file, one archive.
+  o.no_zamp = true;
+  o.env.clear();
+  r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find("SORTING.ZMP   SORTING ROUTINES"), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Wait(1)).find(" 1 files "), std::string::npos) << Wait(1);
+}
+
 // Without KORVEL.INI beside the program (a folder the user may not write),
 // the file goes to the configuration folder; the collection is guessed.
 TEST_F(BrowserSettingsTest, WithoutASettingsFileTheCollectionIsGuessedAndTheFileGoesToTheConfigFolder) {
