@@ -273,6 +273,22 @@ TEST_F(BrowserRunTest, EscTypedDuringFindStopsIt) {
 // D: another collection directory (typed as a host path, kept as its DOS
 // path); one without archives is refused; the one taken is written back as
 // ZAMPDIR.
+TEST_F(BrowserRunTest, AFolderThatCannotBeReadIsSaidToBeSo) {
+  // Root reads every folder; the refusal needs an ordinary user.
+  if (geteuid() == 0) GTEST_SKIP() << "run as root: every folder may be read";
+  fs::create_directories(root_ + "/SECRET");
+  fs::copy_file(zamp("SORTING.ZMP"), root_ + "/SECRET/SORTING.ZMP");
+  fs::permissions(root_ + "/SECRET", fs::perms::none);
+  const ProcessResult r = Browse("t=d,ctrl-y,t=C:\\SECRET,enter,enter,esc");
+  fs::permissions(root_ + "/SECRET", fs::perms::owner_all);
+  ASSERT_EQ(r.code, 0) << r.err;
+  bool shown = false;
+  for (int i = 1; i <= Waits(); ++i) {
+    shown |= Rows(Wait(i)).find("ERROR : C:\\SECRET\\. File access denied") != std::string::npos;
+  }
+  EXPECT_TRUE(shown) << screens_;
+}
+
 TEST_F(BrowserRunTest, DChangesTheCollectionDirectory) {
   fs::create_directories(root_ + "/EMPTY");
   fs::create_directories(root_ + "/OTHER");
