@@ -66,6 +66,12 @@ void MemberScreen(const Category& category) {
   // An archive without its trailer lists the members up to its end all the
   // same; the user is told, as the category list marks it, that it is damaged.
   if (status == archive::kOk && category.kind == CategoryKind::kDamaged) status = category.status;
+  // A trailer that counts other members than the headers give: a member
+  // hides behind a damaged header (the list starts at the next one), or the
+  // count itself is spoilt.
+  if (status == archive::kOk && category.kind == CategoryKind::kArchive && category.count != static_cast<int>(list.count)) {
+    status = archive::kBadFormat;
+  }
   if (status != archive::kOk) {
     // What could be read before the damage is still shown.
     ShowArchiveProblem(status);

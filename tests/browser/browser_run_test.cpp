@@ -66,6 +66,21 @@ TEST_F(BrowserRunTest, AnArchiveWithoutItsTrailerSaysSoWhenOpenedAndShowsItsMemb
   ExpectCollectionUnchanged();
 }
 
+TEST_F(BrowserRunTest, AMemberHiddenBehindADamagedFirstHeaderIsNotPassedOverInSilence) {
+  // CRC.ZMP's first header spoilt: the list starts at the second member,
+  // while the trailer still counts three.
+  std::string crc = ReadHost(zamp("CRC.ZMP"));
+  for (int i = 0; i < 10; ++i) crc[static_cast<std::size_t>(i)] = 0;
+  WriteHost(zamp("CRC.ZMP"), crc);
+  before_ = CollectionBytes();
+  const ProcessResult r = Browse("enter,enter,esc,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(2)).find("ERROR : BAD ZAMP file format"), std::string::npos) << Wait(2);
+  EXPECT_NE(Rows(Wait(3)).find("0002     An early CRC routine"), std::string::npos) << Wait(3);
+  EXPECT_EQ(Rows(Wait(3)).find("0001 "), std::string::npos) << Wait(3);
+  ExpectCollectionUnchanged();
+}
+
 TEST_F(BrowserRunTest, MemberListInEachOrderAndTheOrderIsWrittenBack) {
   const ProcessResult r = Browse("enter,t=s,t=S,t=s,esc,esc");
   ASSERT_EQ(r.code, 0) << r.err;
