@@ -99,6 +99,10 @@ bool BeginRewrite(Rewrite& rw) {
       AbortRewrite(rw, s);
       return false;
     }
+    // The new archive is readable and writable by whom the old one was,
+    // before it holds any of its data. A file system without host rights
+    // (FAT) refuses the change: the file keeps what it was made with.
+    platform::CopyAccessRights(rw.old_file, rw.new_file);
   }
   if (!AllocateCodecMemory(rw.memory, true)) {
     AbortRewrite(rw, kOutOfMemory);

@@ -224,6 +224,17 @@ std::uint16_t FlushFile(FileHandle handle) {
   return kDosOk;
 }
 
+std::uint16_t CopyAccessRights(FileHandle from, FileHandle to) {
+  if (!IsOpen(from) || !IsOpen(to)) return RecordError(kDosInvalidHandle);
+  struct stat st {};
+  if (fstat(from, &st) != 0) return RecordError(DosErrorFromErrno(errno));
+  // The owner first: a change of owner may clear the set-id bits the mode
+  // then puts back.
+  [[maybe_unused]] const int owned = fchown(to, st.st_uid, st.st_gid);
+  if (fchmod(to, st.st_mode & 07777) != 0) return RecordError(DosErrorFromErrno(errno));
+  return kDosOk;
+}
+
 std::uint16_t CloseFile(FileHandle handle) {
   if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
   const int fault = HandleCallFault(FileCall::kClose, handle);
