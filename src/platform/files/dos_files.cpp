@@ -72,8 +72,14 @@ std::uint16_t OpenHost(std::string_view name, const std::string& host, int flags
   const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Fail(errno, creates ? HostAccess::kWrite : HostAccess::kRead);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // A failing look at the open file is a failure of the device (a read
+  // error), not a file that may not be opened.
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    const int saved = errno;
+    close(fd);
+    return Fail(saved, creates ? HostAccess::kWrite : HostAccess::kRead);
+  }
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     return RecordError(kDosAccessDenied);
   }

@@ -81,13 +81,19 @@ std::uint16_t ScanSpelling(const std::string& dir, const struct stat& dir_st,
   names.ctime = dir_st.st_ctim;
   names.device = dir_st.st_dev;
   names.inode = dir_st.st_ino;
+  // A read of the directory that fails (a device error) must not pass for
+  // its end: the name looked for would be taken for one that is not there.
+  errno = 0;
   while (const dirent* e = readdir(d)) {
     const std::string entry(e->d_name);
     if (entry == "." || entry == "..") continue;
     auto [it, added] = names.spelling.try_emplace(detail::DosNameOf(entry), entry);
     if (!added && entry < it->second) it->second = entry;
+    errno = 0;
   }
+  const int read_error = errno;
   closedir(d);
+  if (read_error != 0) return DosErrorFromErrno(read_error);
   const auto found = names.spelling.find(dos_name);
   best = found == names.spelling.end() ? std::string() : found->second;
   if (g_cached_names + names.spelling.size() > kMaxCachedNames) {
@@ -138,7 +144,9 @@ std::uint16_t FindSpelling(const std::string& dir, const std::string& name,
 std::uint16_t HostDirectoryStatus(const std::string& host) {
   struct stat st {};
   if (stat(host.empty() ? "/" : host.c_str(), &st) != 0) {
-    return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+    if (errno == EACCES) return kDosAccessDenied;
+    // A device error is named as such; anything else means no directory there.
+    return errno == EIO ? DosErrorFromErrno(errno) : kDosPathNotFound;
   }
   return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
 }
