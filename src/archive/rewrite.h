@@ -9,6 +9,17 @@
 // A process killed at any instant leaves the archive wholly old or wholly
 // new; whatever temporary files it left are erased by the next rewrite.
 //
+// Two flushes to disk per rewrite, each needed, and no more:
+// - the new file's data before the rename: without it a crash soon after
+//   could leave the archive's name on a file whose blocks never reached the
+//   disk (file systems may write the rename first);
+// - the folder after the rename (after the first naming of a new archive):
+//   the swap is then on disk before the caller goes on (erases the member's
+//   source file, reports the snippet added), so what the program has done
+//   and said survives a crash.
+// The second link (.)1() is not flushed: a crash that loses it loses only a
+// name for reading the old contents, which the archive's own name still has.
+//
 // An archive made by CreateArchive has no old file: its new file is already
 // open under the second temporary name and takes the archive's name (which
 // must still be free) only when it is complete.

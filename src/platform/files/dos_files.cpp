@@ -71,7 +71,8 @@ std::uint16_t CreateHost(std::string_view name, int extra_flags, FileHandle& han
   return OpenHost(host, O_RDWR | O_CREAT | extra_flags, handle);
 }
 
-// Copies a file's bytes into a new file (for file systems without hard links).
+// Copies a file's bytes into a new file (for file systems without hard
+// links); not flushed, as LinkFile's names are not.
 std::uint16_t CopyHostFile(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail(errno);
@@ -101,7 +102,6 @@ std::uint16_t CopyHostFile(const std::string& from, const std::string& to) {
     }
     if (rc != kDosOk) break;
   }
-  if (rc == kDosOk && fsync(out) != 0) rc = Fail(errno);
   if (rc == kDosOk) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out, times);
@@ -301,9 +301,9 @@ std::uint16_t LinkFile(std::string_view existing, std::string_view new_name) {
         saved != EOPNOTSUPP) {
       return Fail(saved);
     }
-    if (const std::uint16_t rc = CopyHostFile(from, to); rc != kDosOk) return rc;
+    return CopyHostFile(from, to);
   }
-  return SyncDirectory(ParentOf(to));
+  return kDosOk;
 }
 
 std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_name) {

@@ -85,8 +85,10 @@ std::uint16_t EraseFile(std::string_view name);
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name);
 
 // For a rewrite that never leaves a file missing under its name:
-// A second name for an existing file: a hard link, or a copy (data, then
-// flushed) where the file system has no links. 80 when `new_name` exists.
+// A second name for an existing file: a hard link, or a copy where the file
+// system has no links. 80 when `new_name` exists. Neither the name nor a
+// copy is flushed to disk: the second name only serves to read the file
+// while its first name is replaced, so a crash may lose it at no cost.
 std::uint16_t LinkFile(std::string_view existing, std::string_view new_name);
 // Renames `old_name` over `new_name` in one step, replacing it when it
 // exists (the one rename that replaces), then flushes the directory.
