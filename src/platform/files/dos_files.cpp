@@ -12,6 +12,7 @@
 
 #include "platform/files/dos_path_internal.h"
 #include "platform/files/dos_time.h"
+#include "platform/files/name_lookup.h"
 
 namespace zamp::platform {
 namespace {
@@ -68,7 +69,10 @@ std::uint16_t OpenHost(const std::string& host, int flags, FileHandle& handle) {
 std::uint16_t CreateHost(std::string_view name, int extra_flags, FileHandle& handle) {
   std::string host;
   if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
-  return OpenHost(host, O_RDWR | O_CREAT | extra_flags, handle);
+  detail::OwnNameChange change(host);
+  const std::uint16_t rc = OpenHost(host, O_RDWR | O_CREAT | extra_flags, handle);
+  if (rc == kDosOk) change.Added();
+  return rc;
 }
 
 // Copies a file's bytes into a new file (for file systems without hard
@@ -264,7 +268,9 @@ std::uint16_t EraseFile(std::string_view name) {
   if (is_dir || (!S_ISLNK(st.st_mode) && access(host.c_str(), W_OK) != 0)) {
     return RecordError(kDosAccessDenied);
   }
+  detail::OwnNameChange change(host);
   if (unlink(host.c_str()) != 0) return Fail(errno);
+  change.Removed();
   return kDosOk;
 }
 
@@ -276,13 +282,16 @@ std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {
   struct stat st {};
   if (lstat(from.c_str(), &st) != 0) return Fail(errno);
   if (lstat(to.c_str(), &st) == 0) return RecordError(kDosAccessDenied);  // never replaces
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return kDosOk;
+  detail::OwnNameChange leaving(from);
+  detail::OwnNameChange arriving(to);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return RecordError(kDosAccessDenied);
+    if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+    // A file system without the no-replace rename: the name was free a moment ago.
+    if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
   }
-  if (errno == EEXIST) return RecordError(kDosAccessDenied);
-  if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
-  // A file system without the no-replace rename: the name was free a moment ago.
-  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+  leaving.Removed();
+  arriving.Added();
   return kDosOk;
 }
 
@@ -294,6 +303,7 @@ std::uint16_t LinkFile(std::string_view existing, std::string_view new_name) {
   struct stat st {};
   if (stat(from.c_str(), &st) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return RecordError(kDosAccessDenied);
+  detail::OwnNameChange change(to);
   if (link(from.c_str(), to.c_str()) != 0) {
     const int saved = errno;
     if (saved == EEXIST) return RecordError(kDosFileExists);
@@ -301,8 +311,9 @@ std::uint16_t LinkFile(std::string_view existing, std::string_view new_name) {
         saved != EOPNOTSUPP) {
       return Fail(saved);
     }
-    return CopyHostFile(from, to);
+    if (const std::uint16_t rc = CopyHostFile(from, to); rc != kDosOk) return rc;
   }
+  change.Added();
   return kDosOk;
 }
 
@@ -311,7 +322,13 @@ std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_na
   std::string to;
   if (const std::uint16_t rc = FileHostPath(old_name, false, from); rc != kDosOk) return rc;
   if (const std::uint16_t rc = FileHostPath(new_name, true, to); rc != kDosOk) return rc;
-  if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+  {
+    detail::OwnNameChange leaving(from);
+    detail::OwnNameChange arriving(to);
+    if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno);
+    leaving.Removed();
+    arriving.Added();
+  }
   if (const std::uint16_t rc = SyncDirectory(ParentOf(to)); rc != kDosOk) return rc;
   if (ParentOf(from) != ParentOf(to)) return SyncDirectory(ParentOf(from));
   return kDosOk;
