@@ -285,7 +285,7 @@ def spread(values):
     return "median %.3f s (min %.3f, max %.3f)" % (statistics.median(values), min(values), max(values))
 
 
-def measure(work, label, coll, exe, order, runs):
+def measure(work, label, coll, exe, order, runs, fixed):
     log("== %s: %d runs after a warm-up, paired with the floor" % (label, runs))
     # The warm-up run also gives the archives the floor copies from.
     warm, _ = run_program(work, coll, exe)
@@ -315,7 +315,7 @@ def measure(work, label, coll, exe, order, runs):
         (ratio, pair_ratios[0], pair_ratios[-1]))
     per_add = (statistics.median(ours) - statistics.median(floors)) / len(plan)
     log("  above the floor: %.2f ms per add" % (per_add * 1000))
-    return ratio
+    return ratio, (statistics.median(ours) - fixed) / statistics.median(floors)
 
 
 def main():
@@ -336,22 +336,32 @@ def main():
     log("making the snippets (%d) ..." % sum(most))
     stage = c.stage(most)
     results = []
+    fixed = None
     for tag, total, small, packages in cases:
         log("making the collection of %s snippets%s ..." %
             (format(total, ","), " in %d archives of 40" % small if small else " in 57 archives"))
         coll = c.build(tag, layouts[tag], stage)
         names = NAMES[:small] if small else NAMES
+        if fixed is None:
+            # The part of a run that does not grow with the adds: the screens'
+            # opening and closing effects (their delays), the package's
+            # extraction, the viewer's start; a package of one snippet.
+            exe, _ = c.package(tag + "-1", 1, names)
+            run_program(work, coll, exe)
+            fixed = statistics.median(run_program(work, coll, exe)[0] for _ in range(3))
+            os.unlink(exe)
+            log("fixed part of a run (a package of 1 snippet): %.3f s" % fixed)
         for n in packages:
             exe, order = c.package("%s-%d" % (tag, n), n, names)
             label = "%s snippets in %d archives + %s new" % (format(total, ","), len(names), format(n, ","))
-            results.append((label, measure(work, label, coll, exe, order, runs)))
+            results.append((label,) + measure(work, label, coll, exe, order, runs, fixed))
             os.unlink(exe)
         shutil.rmtree(coll)
     shutil.rmtree(stage)
     log("")
-    log("ratios run/floor (goal <= 1.3 each):")
-    for label, ratio in results:
-        log("  %-46s %.2f" % (label, ratio))
+    log("ratios run/floor (goal <= 1.3 each), and with the run's fixed part (%.3f s) taken off:" % fixed)
+    for label, ratio, without_fixed in results:
+        log("  %-46s %.2f   %.2f" % (label, ratio, without_fixed))
 
 
 if __name__ == "__main__":

@@ -32,5 +32,7 @@ std::string CurrentHostDirectory();
 // whether the names of a host directory are kept at the moment.
 void SetNameCacheClockAhead(std::int64_t seconds);
 bool NamesKept(const std::string& host_dir);
+// How many times the lookup has read a directory's names so far.
+std::uint64_t DirectoryReadings();
 
 }  // namespace zamp::platform::detail

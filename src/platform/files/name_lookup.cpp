@@ -61,6 +61,7 @@ std::size_t g_cached_names = 0;
 std::unordered_map<std::string, std::string> g_directories;
 std::unordered_map<dev_t, std::int64_t> g_settle_nanos;  // by device
 std::int64_t g_clock_ahead = 0;  // seconds the settling clock runs ahead (tests)
+std::uint64_t g_readings = 0;    // directories read (tests)
 
 std::int64_t Nanos(const struct timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(t.tv_nsec);
@@ -121,6 +122,7 @@ std::uint16_t ScanSpelling(const std::string& dir, const struct stat& dir_st, co
   clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = opendir(HostDir(dir));
   if (d == nullptr) return DosErrorFromErrno(errno);
+  ++g_readings;
   DirectoryNames names;
   TakeStamps(names, dir_st);
   while (const dirent* e = readdir(d)) {
@@ -277,6 +279,8 @@ void ForgetNames() {
 void SetNameCacheClockAhead(std::int64_t seconds) { g_clock_ahead = seconds; }
 
 bool NamesKept(const std::string& host_dir) { return g_names.count(host_dir) != 0; }
+
+std::uint64_t DirectoryReadings() { return g_readings; }
 
 OwnNameChange::OwnNameChange(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
