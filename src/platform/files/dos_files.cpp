@@ -198,6 +198,26 @@ std::uint16_t TruncateFile(FileHandle handle) {
   return kDosOk;
 }
 
+std::uint16_t CopyFileBytes(FileHandle from, FileHandle to, std::uint64_t count, std::uint64_t& done) {
+  done = 0;
+  if (!IsOpen(from) || !IsOpen(to)) return RecordError(kDosInvalidHandle);
+  constexpr std::uint64_t kChunk = std::uint64_t{1} << 30;  // bytes per call, well below its limit
+  while (done < count) {
+    const std::uint64_t want = count - done < kChunk ? count - done : kChunk;
+    const ssize_t n = copy_file_range(from, nullptr, to, nullptr, static_cast<std::size_t>(want), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return RecordError(kDosWriteError);
+    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                  errno == ENOTSUP || errno == EBADF || errno == EPERM)) {
+      return kDosInvalidFunction;
+    }
+    if (n < 0) return Fail(errno);
+    if (n == 0) break;  // the source ended
+    done += static_cast<std::uint64_t>(n);
+  }
+  return kDosOk;
+}
+
 std::uint16_t FlushFile(FileHandle handle) {
   if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
   if (fsync(handle) != 0) return Fail(errno);

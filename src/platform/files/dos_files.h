@@ -62,6 +62,12 @@ std::uint16_t FilePosition(FileHandle handle, std::uint32_t& position);
 std::uint16_t FileSize(FileHandle handle, std::uint32_t& size);
 // Cuts the file at the current position.
 std::uint16_t TruncateFile(FileHandle handle);
+// Copies `count` bytes from `from`'s position to `to`'s position within the
+// kernel (no pass through the program's memory), both positions moving on:
+// status 0 with `done` (below `count` only when `from` ends first), 101 when
+// the disk is full, 1 (invalid function) when the file systems cannot copy
+// so: the caller then copies the rest, `count` - `done`, through memory.
+std::uint16_t CopyFileBytes(FileHandle from, FileHandle to, std::uint64_t count, std::uint64_t& done);
 // Writes the file's data through to the disk (fsync).
 std::uint16_t FlushFile(FileHandle handle);
 std::uint16_t CloseFile(FileHandle handle);

@@ -264,6 +264,33 @@ TEST_F(DosFilesTest, HandlesReadWriteSeekAndTruncate) {
   EXPECT_EQ(LastExtendedError().code, kDosInvalidHandle);
 }
 
+TEST_F(DosFilesTest, CopyFileBytesCopiesFromPositionToPosition) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 23);
+  drive_.MakeFile("FROM.BIN", bytes);
+  FileHandle from = kNoHandle;
+  FileHandle to = kNoHandle;
+  ASSERT_EQ(OpenFile("FROM.BIN", OpenMode::kRead, ShareMode::kDenyWrite, from), kDosOk);
+  ASSERT_EQ(CreateFile("TO.BIN", to), kDosOk);
+  std::uint32_t done32 = 0;
+  std::uint32_t pos = 0;
+  ASSERT_EQ(WriteFile(to, "head", 4, done32), kDosOk);
+  ASSERT_EQ(SeekFile(from, 1000, SeekOrigin::kStart, pos), kDosOk);
+  std::uint64_t done = 0;
+  const std::uint16_t rc = CopyFileBytes(from, to, 200000, done);
+  if (rc == kDosInvalidFunction) GTEST_SKIP() << "no copy within the kernel here";
+  ASSERT_EQ(rc, kDosOk);
+  EXPECT_EQ(done, 200000u);
+  // Both positions moved on; a copy past the source's end stops there.
+  ASSERT_EQ(CopyFileBytes(from, to, 500000, done), kDosOk);
+  EXPECT_EQ(done, bytes.size() - 201000);
+  ASSERT_EQ(WriteFile(to, "tail", 4, done32), kDosOk);
+  ASSERT_EQ(CloseFile(from), kDosOk);
+  ASSERT_EQ(CloseFile(to), kDosOk);
+  EXPECT_TRUE(drive_.Read("TO.BIN") == "head" + bytes.substr(1000) + "tail");
+  EXPECT_EQ(CopyFileBytes(from, to, 1, done), kDosInvalidHandle);
+}
+
 TEST_F(DosFilesTest, OpenAndCreateReportDosErrors) {
   drive_.MakeFile("OLD.ZMP", "keep me");
   drive_.MakeDir("DIR");
