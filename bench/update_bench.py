@@ -318,6 +318,44 @@ def measure(work, label, coll, exe, order, runs, fixed):
     return ratio, (statistics.median(ours) - fixed) / statistics.median(floors)
 
 
+def zmp_add(zmp, work, snippets, runs):
+    """zmp a of 1,000 and 2,000 files of about 3 KB into a new archive, beside
+    zmp a of one file of the 2,000's total size; whole processes, medians."""
+    folder = os.path.join(work, "zmp-a")
+    os.makedirs(folder)
+    names = []
+    for k in range(2000):
+        names.append("F%04d.PAS" % k)
+        with open(os.path.join(folder, names[-1]), "wb") as f:
+            f.write(snippets.make("file %d" % k))
+    with open(os.path.join(folder, "ALL.PAS"), "wb") as out:
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as f:
+                out.write(f.read())
+
+    def timed(files):
+        archive = os.path.join(folder, "X.ZMP")
+        if os.path.exists(archive):
+            os.unlink(archive)
+        start = time.monotonic()
+        subprocess.run([zmp, "a", "X.ZMP"] + files, cwd=folder, stdout=subprocess.DEVNULL, check=True)
+        return time.monotonic() - start
+
+    times = {1000: [], 2000: [], 1: []}
+    timed(names[:1000])  # warm-up
+    for _ in range(max(runs, 3)):
+        times[1000].append(timed(names[:1000]))
+        times[2000].append(timed(names))
+        times[1].append(timed(["ALL.PAS"]))
+    m = {k: statistics.median(v) for k, v in times.items()}
+    log("== zmp a into a new archive, medians of %d" % len(times[1]))
+    log("  1,000 files: %s" % spread(times[1000]))
+    log("  2,000 files: %s; 2,000 / 1,000 = %.2f (goal <= 2.2)" % (spread(times[2000]), m[2000] / m[1000]))
+    log("  one file of their total size (%.1f MB): %s; 2,000 files / one file = %.2f (goal <= 1.5)" %
+        (os.path.getsize(os.path.join(folder, "ALL.PAS")) / 1e6, spread(times[1]), m[2000] / m[1]))
+    shutil.rmtree(folder)
+
+
 def main():
     args = sys.argv[1:]
     program, zmp, work = args[0], args[1], args[2]
@@ -333,6 +371,7 @@ def main():
         layouts[tag] = [40] * small + [0] * (len(NAMES) - small) if small else shares(total, NAMES)
     most = [max(layout[i] for layout in layouts.values()) for i in range(len(NAMES))]
     c = Collections(zmp, program, work)
+    zmp_add(zmp, work, c.snippets, runs)
     log("making the snippets (%d) ..." % sum(most))
     stage = c.stage(most)
     results = []
