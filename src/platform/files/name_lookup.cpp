@@ -251,6 +251,10 @@ std::uint16_t Walk(const std::string& root, const std::string& full, bool use_kn
 
 namespace detail {
 
+std::uint16_t FindSpellingIn(const std::string& dir, const std::string& name, std::string& spelling) {
+  return FindSpelling(dir, name, spelling);
+}
+
 std::uint16_t HostDirectoryStatus(const std::string& host) {
   struct stat st {};
   if (stat(HostDir(host), &st) != 0) {

@@ -28,6 +28,11 @@ namespace zamp::platform::detail {
 // searched. A last name that does not exist keeps the program's spelling.
 std::uint16_t ResolveHostPath(const std::string& root, const std::string& full, std::string& host_path);
 
+// The host spelling of the DOS name `name` in the host directory `dir` ("" for
+// "/") by the lookup rule: status 0 with the spelling, empty when there is
+// none; the failure when the directory cannot be searched, read or found.
+std::uint16_t FindSpellingIn(const std::string& dir, const std::string& name, std::string& spelling);
+
 // Whether a host path is a directory: 0, 3 when it is something else or not
 // there, 5 when the way to it may not be searched.
 std::uint16_t HostDirectoryStatus(const std::string& host);
