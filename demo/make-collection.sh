@@ -39,7 +39,7 @@ while IFS='|' read -r archive file key subject from; do
   count[$archive]=$n
   member=$(printf '%04d.PAS' "$n")
   cp "$here/$file" "$stage/$member"
-  "$zmp" a "$dir/$archive" "$stage/$member" --key "$key" --category "$archive" \
+  "$zmp" a "$dir/$archive" "$stage/$member" --crlf --key "$key" --category "$archive" \
     --subject "$subject" --from "$from" --title "$(title_of "$archive")" >/dev/null
   rm -f "$stage/$member"
 done < "$here/collection.list"

@@ -123,10 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!zamp::fuzzing::WriteHostFile(folder + "/PAGED.TXT", data, size)) return 0;
 
   const std::uint32_t block = kBlockSizes[size == 0 ? 0 : data[0] % 8];
-  const std::vector<std::string> lines = PlainLines(bytes, block);
+  // Every other input also as zmp v reads it: a Unix text when its first
+  // block holds an LF and no CR.
+  const bool either = size > 0 && (data[0] & 8) != 0;
+  const std::string_view first = bytes.substr(0, block);
+  const bool unix_text = either && first.find('\r') == first.npos && first.find('\n') != first.npos;
+  const std::vector<std::string> lines = PlainLines(bytes, block, unix_text ? '\n' : '\r');
   const auto count = static_cast<std::uint32_t>(lines.size());
 
-  std::unique_ptr<zv::PagedTextFile> file = zv::OpenPagedFile("C:\\PAGED.TXT", block);
+  std::unique_ptr<zv::PagedTextFile> file = zv::OpenPagedFile(
+      "C:\\PAGED.TXT", block, either ? zv::TextKind::kDosOrUnix : zv::TextKind::kDos);
   if (!file) Fail("the file did not open");
   if (file->BufferSize != block) Fail("the block size asked for was not taken");
   if (file->FileLines != count) Fail("the line count differs from the plain reading");

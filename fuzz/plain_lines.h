@@ -12,8 +12,10 @@ namespace zamp::fuzzing {
 // Blocks of block_size, a block's final Ctrl-Z dropped, an empty block the
 // end; CR ends a line; an LF that starts a chunk (after a CR or at a block
 // start) is dropped; lines keep their first 255 characters; a last line
-// without CR counts when not empty.
-inline std::vector<std::string> PlainLines(std::string_view bytes, std::size_t block_size) {
+// without CR counts when not empty. With `line_end` LF (a Unix text) LF
+// ends a line instead and nothing is dropped.
+inline std::vector<std::string> PlainLines(std::string_view bytes, std::size_t block_size,
+                                           char line_end = '\r') {
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t at = 0; at < bytes.size(); at += block_size) {
@@ -22,13 +24,13 @@ inline std::vector<std::string> PlainLines(std::string_view bytes, std::size_t b
     if (block.empty()) break;
     bool chunk_start = true;
     for (char c : block) {
-      if (c == '\r') {
+      if (c == line_end) {
         lines.push_back(line);
         line.clear();
         chunk_start = true;
         continue;
       }
-      if (!(chunk_start && c == '\n') && line.size() < viewer::kMaxLineText) line += c;
+      if (!(chunk_start && c == '\n' && line_end == '\r') && line.size() < viewer::kMaxLineText) line += c;
       chunk_start = false;
     }
   }

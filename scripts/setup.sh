@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests, the benchmarks and the fuzz targets need,
-# from Debian's packages, when something is missing. Does nothing when all is there.
+# Installs what the build, the tests, the benchmarks, the fuzz targets and the
+# Debian package need, from Debian's packages, when something is missing.
+# Does nothing when all is there.
 set -euo pipefail
 
 need=()
@@ -20,6 +21,14 @@ have_pkg libncurses-dev   || need+=(libncurses-dev)
 have_pkg python3-pyte     || need+=(python3-pyte)
 have_pkg libclang-rt-dev  || need+=(libclang-rt-dev)
 [ -x /usr/bin/python3 ]   || need+=(python3)
+# The manual pages (groff renders them, man shows them) and the Debian
+# package (dpkg-shlibdeps and file compute its dependencies; lintian checks it).
+have_cmd groff          || need+=(groff-base)
+have_cmd man            || need+=(man-db)
+have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
+have_cmd file           || need+=(file)
+have_cmd readelf        || need+=(binutils)
+have_cmd lintian        || need+=(lintian)
 [ -x /usr/bin/time ]      || need+=(time)
 
 if [ ${#need[@]} -eq 0 ]; then

@@ -1,28 +1,37 @@
 #include "settings/collection_dir.h"
 
-#include "platform/files/dos_path.h"
+#include "platform/files/dos_files.h"
 #include "settings/browser_settings.h"
 #include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/paths.h"
-#include "util/short_string.h"
 
 namespace zamp::settings {
 
 void FindCollectionDir(std::string& dir) {
-  using util::Cut;
-  using util::kMaxPath;
   const std::string probe = util::JoinPath(dir, "CRT.ZMP");
-  const std::string candidate = Cut(util::IsPlainFile(probe) ? dir : GetEnvVar("ZAMP"), kMaxPath);
+  const std::string candidate = util::IsPlainFile(probe) ? dir : GetEnvVar("ZAMP");
   std::string result;
-  if (util::IsDirectory(candidate)) {
-    result = util::EnsureBackslash(platform::ExpandPath(candidate));
+  const bool names_directory = util::IsDirectory(candidate);
+  if (names_directory) result = util::EnsureBackslash(platform::ExpandPath(candidate));
+  if (result.empty() && !candidate.empty() &&
+      (names_directory || util::FitPath(candidate).empty())) {
+    // A candidate whose full path passes a path string's 79 characters is
+    // reached through a drive of its own. Where it names a directory that no
+    // drive can give a fitting form, nothing is guessed: a search would only
+    // offer some other folder in its place.
+    const std::string folder = names_directory ? util::DirectoryOfSpec(candidate) : candidate;
+    const std::uint16_t rc = platform::ReachFolder(folder, result);
+    if (rc == platform::kDosInvalidDrive || (names_directory && rc != platform::kDosOk)) {
+      dir.clear();
+      return;
+    }
   }
   // With the wild-card name LocateFile takes the first directory, in its
-  // search order, that holds any archive.
+  // search order, that holds any archive. Its answers always fit.
   for (const char* name : {"*.ZMP", "CRT.ZMP", "DOS.ZMP"}) {
     if (!result.empty()) break;
-    result = Cut(util::LocateFile(name), kMaxPath);
+    result = util::LocateFile(name);
   }
   dir = result.empty() ? CurrentDirectory() : util::DirPart(result);
 }

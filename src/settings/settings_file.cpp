@@ -34,10 +34,12 @@ constexpr std::uint16_t kMode43Or50 = platform::kModeColour80 | platform::kFont8
 bool IsYes(std::string_view v) { return v == "YES" || v == "TRUE"; }
 const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 
-// A ZAMPDIR or EXTRACTDIR value: itself when it is a directory, else the
-// current directory.
+// A ZAMPDIR or EXTRACTDIR value: itself when it is a directory (in its form
+// through the drives when it is longer than a path string), else the
+// current directory. A value that fits nowhere is no directory: cut, it
+// would name another.
 std::string DirectoryValue(std::string_view value) {
-  return util::PathIsDirectory(value) ? Cut(value, kMaxPath) : CurrentDirectory();
+  return util::PathIsDirectory(value) ? util::FitPath(value) : CurrentDirectory();
 }
 
 // A TEXTEXT or PRINTER value cut to its length, without the blanks the cut

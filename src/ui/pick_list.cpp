@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/screen/bios_keyboard.h"
 #include "platform/screen/video.h"
 #include "ui/boxes.h"
 #include "ui/keyboard.h"
@@ -276,6 +277,9 @@ bool PickList(const PickItemProc& item, int count, int left, int top, int right,
   HideCursor();
   const bool break_check = platform::BreakCheck;
   platform::BreakCheck = false;
+  // Ctrl-Z is one of the list's keys (Down), so it does not suspend here.
+  const bool ctrl_z_suspends = platform::CtrlZSuspends;
+  platform::CtrlZSuspends = false;
 
   PickExitCommand = run.Run();
   selected = run.current();
@@ -287,6 +291,7 @@ bool PickList(const PickItemProc& item, int count, int left, int top, int right,
     ClearTopWindow();
   }
   platform::BreakCheck = break_check;
+  platform::CtrlZSuspends = ctrl_z_suspends;
   platform::RestoreCursor(cursor_position, cursor_shape);
   if (mouse_shown) ShowMouse();
   return true;

@@ -5,6 +5,7 @@
 #include "settings/colour_sets.h"
 #include "ui/screen_writer.h"
 #include "update/category_table.h"
+#include "update/collection_path.h"
 #include "update/merge.h"
 #include "update/run_state.h"
 #include "util/file_checks.h"
@@ -34,7 +35,7 @@ void RemoveObsolete() {
   SetObsolete(5, 0x9492A996, "DIRS.ZMP");
   for (const ObsoleteEntry& entry : ObsoleteTable) {
     if (util::IsBlank(entry.ArchiveName)) continue;
-    DeleteByKey(util::JoinPath(CollectionDir, entry.ArchiveName), entry.Key);
+    DeleteByKey(CollectionArchivePath(entry.ArchiveName), entry.Key);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "errors/error_catalogue.h"
 #include "errors/error_dialog.h"
 #include "errors/interception.h"
+#include "platform/files/dos_files.h"
 #include "platform/run_time/exit_chain.h"
 #include "settings/settings_startup.h"
 #include "ui/history.h"
@@ -18,6 +19,13 @@
 namespace zamp::update {
 
 void StartModules() {
+  // The drives come first, as on a machine whose drives are there before any
+  // program starts: folders too deep for a DOS path get letters of their own.
+  platform::MountStartDrives();
+  if (const std::string zamp = platform::GetEnvironment("ZAMP"); !zamp.empty()) {
+    std::string reached;
+    platform::ReachFolder(zamp, reached);
+  }
   ui::CalibrateDelay();
   // The text buffer's start-up has nothing to do.
   ui::StartScreenWriter();

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "archive/archive.h"
-#include "platform/files/dos_path.h"
+#include "platform/files/dos_files.h"
 #include "platform/screen/video.h"
 #include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
@@ -17,6 +17,7 @@
 #include "ui/progress_bar.h"
 #include "ui/screen_writer.h"
 #include "ui/window_stack.h"
+#include "update/collection_path.h"
 #include "update/disk_space.h"
 #include "update/merge.h"
 #include "update/obsolete.h"
@@ -108,48 +109,34 @@ bool AskCollectionDir() {
   CollectionDir.clear();
   settings::FindCollectionDir(CollectionDir);
   ui::CloseWindowNow();
+  // The answer may be longer than a path string (a deep host path): the
+  // folder it names is reached through a drive below.
   ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
-                     Colour(5), 2, -1, PathKey, util::kMaxPath);
-  // An answer that names an existing directory is that directory, also when
-  // its last name holds a dot (snippets.v3), which the path rules would
-  // otherwise read as a file name.
-  if (util::PathIsDirectory(CollectionDir)) {
-    CollectionDir = util::EnsureBackslash(CollectionDir);
-  } else if (EndsInNoDirectory(CollectionDir)) {
-    // Nor does an answer that names a file (notes.txt) or nothing
-    // (snippets.v4 mistyped) stand for the directory it lies in: that would
-    // fill the parent with archives.
-    return false;
+                     Colour(5), 2, -1, PathKey, util::kMaxText);
+  if (PathKey != ui::kKeyEnter) return false;
+  // An answer that names an existing directory, in any form, is that
+  // directory in its short form (D:\ for a folder with a drive of its own),
+  // also when its last name holds a dot (snippets.v3), which the path rules
+  // would otherwise read as a file name. One that fits on no drive is no
+  // directory.
+  std::string reached;
+  const std::uint16_t rc = platform::ReachFolder(CollectionDir, reached);
+  if (rc == platform::kDosOk) {
+    CollectionDir = reached;
+    return true;
   }
-  return PathKey == ui::kKeyEnter && util::IsDirectory(CollectionDir);
-}
-
-// The category archive a package member belongs in, or "" when its category
-// names no file of its own (the package is outside input: only the file-name
-// part of its category is used, so nothing outside the collection directory
-// is ever read or written).
-std::string CategoryFileOf(const archive::MemberEntry& member) {
-  const std::string name = util::StripBoth(util::FileNameOnly(member.header.CategoryFile().view()));
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of("?*") != std::string::npos) {
-    return "";
-  }
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) return "";
-  }
-  return name;
+  if (rc == platform::kDosInvalidDrive || util::FitPath(CollectionDir).empty()) return false;
+  // Nor does an answer that names a file (notes.txt) or nothing
+  // (snippets.v4 mistyped) stand for the directory it lies in: that would
+  // fill the parent with archives.
+  if (EndsInNoDirectory(CollectionDir)) return false;
+  return util::IsDirectory(CollectionDir);
 }
 
 void MergeMember(const archive::MemberEntry& member) {
   const std::string category = CategoryFileOf(member);
   if (category.empty()) return;  // counts as present: nothing is added
-  const std::string joined = util::JoinPath(CollectionDir, category);
-  // A join cut at its 79 characters would name another file.
-  const std::string tail = "\\" + util::UpperText(category);
-  if (joined.size() < tail.size() ||
-      util::UpperText(joined).compare(joined.size() - tail.size(), tail.size(), tail) != 0) {
-    settings::Fatal(PathTooLongText(category));
-  }
+  const std::string joined = CollectionArchivePath(category);
   if (AlreadyPresent(util::UpperText(joined))) return;
   archive::OpenArchive(PackageName);
   settings::ReportArchiveStatus(archive::ArchiveStatus);

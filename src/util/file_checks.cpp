@@ -31,32 +31,39 @@ bool HasDirectoryBit(std::string_view name) {
 bool IsPlainFile(std::string_view name) {
   if (name.empty()) return false;
   std::uint8_t attr = 0;
-  if (platform::GetFileAttributes(Cut(name, kMaxPath), attr) != kDosOk) return false;
+  const std::string fit = FitPath(name);
+  if (fit.empty() || platform::GetFileAttributes(fit, attr) != kDosOk) return false;
   return (attr & (kAttrDirectory | platform::kAttrVolumeLabel)) == 0;
 }
 
 bool IsDirectory(std::string_view spec) {
-  const std::string v = DirectoryOfSpecNoSlash(UpperText(Cut(spec, kMaxPath)));
+  const std::string fit = FitPath(spec);
+  if (fit.empty()) return false;
+  const std::string v = DirectoryOfSpecNoSlash(UpperText(fit));
   if (const char drive = DriveOfRoot(v); drive != '\0') return drive <= HighestDrive();
   return HasDirectoryBit(v);
 }
 
 bool PathIsDirectory(std::string_view path) {
-  const std::string v = DropTrailingBackslash(UpperText(Cut(path, kMaxPath)));
+  const std::string fit = FitPath(path);
+  if (fit.empty()) return false;
+  const std::string v = DropTrailingBackslash(UpperText(fit));
   if (const char drive = DriveOfRoot(v); drive != '\0') return DriveIsValid(drive);
   return HasDirectoryBit(v);
 }
 
 bool AnyFileMatches(std::string_view spec) {
-  if (spec.empty()) return false;
+  const std::string fit = FitPath(spec);
+  if (fit.empty()) return false;
   platform::FindRecord rec;
-  return platform::FindFirst(Cut(spec, kMaxPath), platform::kAttrAnyFile, rec) == kDosOk;
+  return platform::FindFirst(fit, platform::kAttrAnyFile, rec) == kDosOk;
 }
 
 std::uint32_t FileSizeOf(std::string_view name) {
-  if (name.empty()) return 0;
+  const std::string fit = FitPath(name);
+  if (fit.empty()) return 0;
   platform::FindRecord rec;
-  if (platform::FindFirst(Cut(name, kMaxPath), platform::kAttrAnyFile, rec) != kDosOk) return 0;
+  if (platform::FindFirst(fit, platform::kAttrAnyFile, rec) != kDosOk) return 0;
   return rec.size;
 }
 
@@ -82,7 +89,9 @@ char HighestDrive() {
 }
 
 bool RemoveFile(std::string_view name) {
-  if (name.empty() || name.size() > kMaxPath) return false;
+  const std::string fit = FitPath(name);
+  if (fit.empty()) return false;
+  name = fit;
   platform::FileHandle handle = platform::kNoHandle;
   if (platform::OpenFile(name, platform::OpenMode::kReadWrite, platform::ShareMode::kCompatibility,
                          handle) != kDosOk) {

@@ -9,14 +9,10 @@
 namespace zamp::util {
 namespace {
 
-// The full path of `path` when it fits a path string, else empty: a path cut
-// to 79 characters would name another file or a directory.
-std::string FullPathThatFits(std::string_view path) {
-  if (path.size() > kMaxPath) return {};
-  std::string full = platform::ExpandPathUncut(path);
-  if (full.size() > kMaxPath) full.clear();
-  return full;
-}
+// The full path of `path` in a form that fits a path string (through the
+// drives), else empty: a path cut to 79 characters would name another file
+// or a directory.
+std::string FullPathThatFits(std::string_view path) { return platform::ExpandPath(path); }
 
 // The PATH search: the name itself, then each directory of PATH in order.
 std::string SearchAlongPath(std::string_view name) {

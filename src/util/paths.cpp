@@ -112,8 +112,13 @@ std::string DropTrailingBackslash(std::string_view path) {
   return p;
 }
 
+std::string FitPath(std::string_view path) {
+  if (path.size() <= kMaxPath) return std::string(path);
+  return platform::ExpandPath(path);
+}
+
 std::string DirectoryOfSpec(std::string_view spec) {
-  std::string s = Cut(spec, kMaxPath);
+  std::string s = FitPath(spec);
   std::string dir = s;
   std::string last;
   SplitLastPart(dir, last);
@@ -127,19 +132,23 @@ std::string DirectoryOfSpecNoSlash(std::string_view spec) {
 }
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
-  return Cut(JoinPathUncut(dir, name), kMaxPath);
+  std::string joined = JoinPathUncut(dir, name);
+  if (joined.size() > kMaxPath) joined.clear();
+  return joined;
 }
 
 std::string JoinPathUncut(std::string_view dir, std::string_view name) {
+  // A directory or name that fits nowhere designates nothing (not the root).
+  if (name.size() > kMaxPath || (!dir.empty() && FitPath(dir).empty())) return {};
   std::string d = StripBoth(DirectoryOfSpec(dir));
-  std::string n = StripBoth(Cut(name, kMaxPath));
+  std::string n = StripBoth(name);
   if (n.find_first_of(".:") != std::string::npos) n = NameExtPart(n);
   if (!d.empty() && IsSlash(d.back())) d.pop_back();
   if (!n.empty() && IsSlash(n.front())) n.erase(0, 1);
   return platform::ExpandPathUncut(d + "\\" + n);
 }
 
-std::string DirPart(std::string_view path) { return platform::SplitPath(Cut(path, kMaxPath)).dir; }
+std::string DirPart(std::string_view path) { return platform::SplitPath(FitPath(path)).dir; }
 
 std::string NamePart(std::string_view path) {
   return platform::SplitPath(Cut(path, kMaxPath)).name;

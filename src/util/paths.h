@@ -31,7 +31,13 @@ std::string PathOnly(std::string_view path);
 // path + "\" unless it ends in a delimiter; an empty path stays empty.
 std::string WithBackslash(std::string_view path);
 
-// --- Directory family (inputs cut to 79 characters) ---
+// --- Directory family (inputs of at most 79 characters) ---
+
+// A path as the directory family and the file checks take it: the path
+// itself when it fits in 79 characters, else its full path through the
+// drives when that fits (platform::ExpandPath), else empty: a path cut to 79
+// characters would name another file.
+std::string FitPath(std::string_view path);
 
 // path + "\" unless it is empty or ends in ":" or "\" (result up to 255).
 std::string EnsureBackslash(std::string_view path);
@@ -46,10 +52,11 @@ std::string DirectoryOfSpec(std::string_view spec);
 std::string DirectoryOfSpecNoSlash(std::string_view spec);
 // The full path of `name` placed in the directory that `dir` designates (a
 // drive or directory part of a name with "." or ":" is dropped); the root of
-// the current drive when dir designates none. Cut to 79.
+// the current drive when dir designates none. Empty when the result, or a
+// dir or name given, fits in no path string: it is never cut into another.
 std::string JoinPath(std::string_view dir, std::string_view name);
-// JoinPath without the cut of its result, for callers that must leave a path
-// alone when it does not fit in 79 characters.
+// JoinPath whatever the length of its result (still empty for a dir or
+// name that fits nowhere), for callers that test the fit themselves.
 std::string JoinPathUncut(std::string_view dir, std::string_view name);
 // The directory part (with its delimiter), the name, and name + extension of
 // a path, as the operating system splits it (long names kept).

@@ -10,16 +10,15 @@
 namespace zamp::viewer {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 
 std::int16_t AsStatus(std::uint16_t dos_code) { return static_cast<std::int16_t>(dos_code); }
 
-// Appends a chunk of a line by the line rules: an LF first in the chunk is
-// dropped and the line keeps at most kMaxLineText characters.
-void AppendChunk(std::string& line, const std::uint8_t* chunk, std::size_t n) {
-  if (n > 0 && chunk[0] == kLf) {
+// Appends a chunk of a line by the line rules: in a DOS text an LF first in
+// the chunk is dropped; the line keeps at most kMaxLineText characters.
+void AppendChunk(std::string& line, const std::uint8_t* chunk, std::size_t n, std::uint8_t line_end) {
+  if (n > 0 && chunk[0] == kLf && line_end == kLineEndCr) {
     ++chunk;
     --n;
   }
@@ -74,9 +73,9 @@ void ReadTextLine(BlockSource& source, std::string& line) {
   for (;;) {
     if (source.Remaining > 0) {
       const std::uint8_t* start = source.BlockBuffer + source.ReadPos;
-      const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, kCr, source.Remaining));
+      const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, source.LineEnd, source.Remaining));
       const std::size_t n = cr != nullptr ? static_cast<std::size_t>(cr - start) : source.Remaining;
-      AppendChunk(line, start, n);
+      AppendChunk(line, start, n, source.LineEnd);
       if (cr != nullptr) {
         source.ReadPos += static_cast<std::uint32_t>(n + 1);
         source.Remaining -= static_cast<std::uint32_t>(n + 1);
@@ -104,14 +103,14 @@ void ReadTextLine(BlockSource& source, std::string& line) {
 std::string_view ReadTextLineView(BlockSource& source, std::string& spill) {
   if (source.Remaining > 0) {
     const std::uint8_t* start = source.BlockBuffer + source.ReadPos;
-    const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, kCr, source.Remaining));
+    const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, source.LineEnd, source.Remaining));
     if (cr != nullptr) {
       const auto n = static_cast<std::uint32_t>(cr - start);
       source.ReadPos += n + 1;
       source.Remaining -= n + 1;
       source.Status = kBlocksOk;
       // The chunk by the line rules: an LF first dropped, at most 255 kept.
-      const std::size_t lf = n > 0 && start[0] == kLf ? 1 : 0;
+      const std::size_t lf = n > 0 && start[0] == kLf && source.LineEnd == kLineEndCr ? 1 : 0;
       const std::size_t kept = std::min<std::size_t>(n - lf, kMaxLineText);
       return {reinterpret_cast<const char*>(start + lf), kept};
     }
@@ -122,10 +121,10 @@ std::string_view ReadTextLineView(BlockSource& source, std::string& spill) {
 
 // 64 bytes at a time where the processor has the instructions: four
 // independent byte counters per lane for up to 255 rounds, then summed.
-std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
+std::uint32_t CountByte(const std::uint8_t* from, const std::uint8_t* to, std::uint8_t byte) {
   std::uint32_t n = 0;
 #if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(byte));
   const __m128i zero = _mm_setzero_si128();
   const auto hits = [cr](const std::uint8_t* p) {
     return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cr);
@@ -144,7 +143,7 @@ std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to) {
     n += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
   }
 #endif
-  for (; from < to; ++from) n += *from == kCr;
+  for (; from < to; ++from) n += *from == byte;
   return n;
 }
 

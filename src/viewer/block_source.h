@@ -12,6 +12,10 @@
 // is the end of the file. A last line without CR counts when it has at least
 // one character.
 //
+// Unix texts: with LineEnd set to LF, a line ends at LF instead, which is not
+// part of it, and no byte is dropped (a CR stays in its line); the other
+// rules are the same.
+//
 // Positions are 64-bit so that a file of any size can be read and sought.
 #include <cstdint>
 #include <string>
@@ -31,6 +35,9 @@ inline constexpr std::int16_t kBlocksOpenWithoutSize = 12;
 inline constexpr std::size_t kMaxLineText = 255;  // characters kept of a line
 inline constexpr std::size_t kMaxFileName = 80;   // characters of a file name
 
+inline constexpr std::uint8_t kLineEndCr = 0x0D;  // DOS texts (the LF of CR LF dropped)
+inline constexpr std::uint8_t kLineEndLf = 0x0A;  // Unix texts
+
 struct BlockSource {
   platform::FileHandle Handle = platform::kNoHandle;
   std::uint8_t* BlockBuffer = nullptr;  // not owned
@@ -40,9 +47,10 @@ struct BlockSource {
   std::uint32_t BlocksRead = 0;  // 1-based number of the block in the buffer; 0 before the first
   std::uint32_t Valid = 0;       // valid bytes of the buffered block
   std::int16_t Status = kBlocksOk;
+  std::uint8_t LineEnd = kLineEndCr;  // the byte that ends a line: CR, or LF for a Unix text
 };
 
-// Clears the source and opens the file (the whole name) for reading into
+// Clears the source (LineEnd CR) and opens the file (the whole name) for reading into
 // `buffer` of `size` bytes. Size 0 gives status 12 without opening; a failed
 // open leaves the system's error code in Status.
 void OpenBlocks(BlockSource& source, std::string_view name, std::uint8_t* buffer, std::uint32_t size);
@@ -59,8 +67,8 @@ void ReadTextLine(BlockSource& source, std::string& line);
 // and stays valid until the next read. Otherwise the line is read into
 // `spill` and the view shows that.
 std::string_view ReadTextLineView(BlockSource& source, std::string& spill);
-// The CRs among the bytes from `from` up to `to`.
-std::uint32_t CountCr(const std::uint8_t* from, const std::uint8_t* to);
+// The bytes equal to `byte` (a line end) from `from` up to `to`.
+std::uint32_t CountByte(const std::uint8_t* from, const std::uint8_t* to, std::uint8_t byte);
 // Positions the source at a byte of the file: Status 0, 100 beyond the data,
 // 200 when not open, or the error met.
 void SeekBlocks(BlockSource& source, std::uint64_t position);

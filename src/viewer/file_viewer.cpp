@@ -57,7 +57,8 @@ FileViewer::OpenResult FileViewer::OpenViewer(int left, int top, int right, int 
                                               std::uint8_t a, std::uint8_t b, std::uint8_t c,
                                               std::uint8_t d, std::uint8_t e, bool plain_layout,
                                               std::uint32_t buffer_bytes,
-                                              std::string_view file_name, std::string_view title) {
+                                              std::string_view file_name, std::string_view title,
+                                              TextKind kind) {
   ColourA = a;
   ColourB = b;
   ColourC = c;
@@ -92,7 +93,7 @@ FileViewer::OpenResult FileViewer::OpenViewer(int left, int top, int right, int 
   StatusMessage("Reading ...", false);
   platform::FlushScreen();  // indexing a large file takes a moment
 
-  Lines = OpenPagedFile(file_name, buffer_bytes);
+  Lines = OpenPagedFile(file_name, buffer_bytes, kind);
   if (!Lines) {
     StatusMessage("Big Problem ???? .. Any Key", true);
     KeyProc();
@@ -101,6 +102,7 @@ FileViewer::OpenResult FileViewer::OpenViewer(int left, int top, int right, int 
   if (Lines->Status != kBlocksOk && Lines->Status != kBlocksEndOfFile) {
     StatusMessage(StatusText(Lines->Status) + " .. any Key", true);
     KeyProc();
+    OpenStatus = Lines->Status;
     CloseViewer();
     return OpenResult::kFileError;
   }
@@ -186,9 +188,10 @@ std::string FileViewer::AskValue(std::string_view prompt) {
   return key == ui::kKeyEnter ? ViewerAnswer : std::string();
 }
 
-void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a, std::uint8_t b,
-              std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t /*unused*/,
-              bool plain_layout, std::uint32_t block_bytes) {
+std::int16_t ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a,
+                      std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint8_t e,
+                      std::uint8_t /*unused*/, bool plain_layout, std::uint32_t block_bytes,
+                      TextKind kind) {
   ui::ScreenSave screen;
   ui::SaveScreen(screen);
   const std::uint8_t colour = platform::TextColour;
@@ -199,7 +202,7 @@ void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a
 
   FileViewer viewer;
   switch (viewer.OpenViewer(1, 1, platform::ScreenColumns, platform::ScreenRows, a, b, c, d, e,
-                            plain_layout, block_bytes, name, caption)) {
+                            plain_layout, block_bytes, name, caption, kind)) {
     case FileViewer::OpenResult::kNoMemory:
       EndForLackOfMemory();
     case FileViewer::OpenResult::kFileError:
@@ -214,6 +217,7 @@ void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a
   }
   ui::RestoreScreen(screen);
   platform::TextColour = colour;
+  return viewer.OpenStatus;
 }
 
 }  // namespace zamp::viewer

@@ -43,7 +43,7 @@ class FileViewer : public TextScroller {
   OpenResult OpenViewer(int left, int top, int right, int bottom, std::uint8_t a, std::uint8_t b,
                         std::uint8_t c, std::uint8_t d, std::uint8_t e, bool plain_layout,
                         std::uint32_t buffer_bytes, std::string_view file_name,
-                        std::string_view title);
+                        std::string_view title, TextKind kind = TextKind::kDos);
   // Closes the window and the file.
   void CloseViewer();
 
@@ -66,6 +66,8 @@ class FileViewer : public TextScroller {
   std::uint8_t ColourA = 0, ColourB = 0, ColourC = 0, ColourD = 0, ColourE = 0;
   std::uint16_t AnsiDelay = kAnsiStartDelay;
   bool PlainLayout = false;
+  // The status that made opening fail (kFileError); 0 otherwise.
+  std::int16_t OpenStatus = kBlocksOk;
 
  private:
   bool window_open_ = false;
@@ -75,9 +77,12 @@ class FileViewer : public TextScroller {
 // was. The title defaults to the file name (upper-cased); `unused` is taken
 // and ignored. When the viewer cannot get its memory, "Not enough memory." is
 // written to standard output and the program ends with exit code 1.
-// `block_bytes` is the block the file is read in (see kViewerBlockBytes).
-void ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a, std::uint8_t b,
-              std::uint8_t c, std::uint8_t d, std::uint8_t e, std::uint8_t unused,
-              bool plain_layout, std::uint32_t block_bytes = kViewerBlockBytes);
+// `block_bytes` is the block the file is read in (see kViewerBlockBytes),
+// `kind` how its line ends are found. Answers 0 when the file was shown, else
+// the status the viewer met opening it (and reported in its status row).
+std::int16_t ViewFile(std::string_view file_name, std::string_view title, std::uint8_t a,
+                      std::uint8_t b, std::uint8_t c, std::uint8_t d, std::uint8_t e,
+                      std::uint8_t unused, bool plain_layout,
+                      std::uint32_t block_bytes = kViewerBlockBytes, TextKind kind = TextKind::kDos);
 
 }  // namespace zamp::viewer

@@ -9,10 +9,12 @@
 #include "util/short_string.h"
 
 namespace zamp::viewer {
+
+std::uint32_t MaxFileLines = kMaxFileLines;
+
 namespace {
 
 constexpr std::size_t kEntryBytes = sizeof(LineIndexEntry);
-constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kLf = 0x0A;
 
 // Index slots grown to at least `needed` (the first time exactly that many,
@@ -31,9 +33,19 @@ bool GrowIndex(PagedTextFile& file, std::uint64_t needed) {
 }
 
 // True when a chunk (the part of a line from one block) holds a character:
-// an LF first in it is dropped.
-bool ChunkHasCharacter(const std::uint8_t* from, const std::uint8_t* to) {
-  return to - from > 1 || (to - from == 1 && *from != kLf);
+// in a DOS text an LF first in it is dropped.
+bool ChunkHasCharacter(const std::uint8_t* from, const std::uint8_t* to, std::uint8_t line_end) {
+  return to - from > 1 || (to - from == 1 && (*from != kLf || line_end != kLineEndCr));
+}
+
+// Counts n more lines; false with Status kTooManyLines past MaxFileLines.
+bool CountLines(PagedTextFile& file, std::uint32_t n) {
+  if (n > MaxFileLines - file.FileLines) {
+    file.Status = kTooManyLines;
+    return false;
+  }
+  file.FileLines += n;
+  return true;
 }
 
 // Reads the whole file once, block by block, counting its lines and
@@ -42,8 +54,10 @@ bool ChunkHasCharacter(const std::uint8_t* from, const std::uint8_t* to) {
 // to reading every line with ReadTextLine, but a line's text is not needed
 // here: the lines ending in a block are its CRs, and only the last line's
 // text matters (a last line without CR counts when it has a character).
-// False when the index cannot grow.
+// False when the index cannot grow. A file of more than MaxFileLines lines
+// ends the reading with Status kTooManyLines.
 bool IndexLines(PagedTextFile& file) {
+  const std::uint8_t line_end = file.LineEnd;
   file.Index[0] = LineIndexEntry{1, 0};
   file.IndexRecorded = 1;
   bool tail_has_character = false;  // of the bytes after the last CR so far
@@ -53,9 +67,9 @@ bool IndexLines(PagedTextFile& file) {
     const std::uint8_t* const end = p + file.Remaining;
     const std::uint8_t* after_cr = nullptr;  // just past the last CR met in this block
     while (file.BlocksRead > file.IndexRecorded) {
-      const auto* cr = static_cast<const std::uint8_t*>(std::memchr(p, kCr, static_cast<std::size_t>(end - p)));
+      const auto* cr = static_cast<const std::uint8_t*>(std::memchr(p, line_end, static_cast<std::size_t>(end - p)));
       if (cr == nullptr) break;
-      ++file.FileLines;
+      if (!CountLines(file, 1)) return true;
       p = after_cr = cr + 1;
       if (file.IndexRecorded == file.IndexEntries && !GrowIndex(file, file.IndexEntries + 1ull)) {
         return false;
@@ -67,18 +81,18 @@ bool IndexLines(PagedTextFile& file) {
       file.Index[file.IndexRecorded++] = LineIndexEntry{
           file.FileLines + 1, static_cast<std::uint64_t>(file.BlocksRead - 1) * file.BlockSize + offset};
     }
-    const std::uint32_t more = CountCr(p, end);
+    const std::uint32_t more = CountByte(p, end, line_end);
     if (more > 0) {
-      file.FileLines += more;
-      after_cr = static_cast<const std::uint8_t*>(memrchr(p, kCr, static_cast<std::size_t>(end - p))) + 1;
+      if (!CountLines(file, more)) return true;
+      after_cr = static_cast<const std::uint8_t*>(memrchr(p, line_end, static_cast<std::size_t>(end - p))) + 1;
     }
-    tail_has_character = after_cr != nullptr ? ChunkHasCharacter(after_cr, end)
-                                             : tail_has_character || ChunkHasCharacter(p, end);
+    tail_has_character = after_cr != nullptr ? ChunkHasCharacter(after_cr, end, line_end)
+                                             : tail_has_character || ChunkHasCharacter(p, end, line_end);
     file.ReadPos = file.Valid;
     file.Remaining = 0;
     const std::int16_t rc = FillBlock(file);
     if (rc == kBlocksEndOfFile) {
-      if (tail_has_character) ++file.FileLines;
+      if (tail_has_character && !CountLines(file, 1)) return true;
       file.Status = kBlocksEndOfFile;
       return true;
     }
@@ -89,11 +103,19 @@ bool IndexLines(PagedTextFile& file) {
   }
 }
 
+// A Unix text: the first block (in the buffer after the size was taken)
+// holds an LF and no CR.
+bool LooksLikeUnixText(const PagedTextFile& file) {
+  const std::size_t n = file.Valid;
+  return std::memchr(file.BlockBuffer, kLineEndCr, n) == nullptr &&
+         std::memchr(file.BlockBuffer, kLineEndLf, n) != nullptr;
+}
+
 }  // namespace
 
 PagedTextFile::~PagedTextFile() { ClosePagedFile(*this); }
 
-std::unique_ptr<PagedTextFile> OpenPagedFile(std::string_view name, std::uint32_t wanted) {
+std::unique_ptr<PagedTextFile> OpenPagedFile(std::string_view name, std::uint32_t wanted, TextKind kind) {
   const std::uint32_t largest = platform::LargestFreeBlock();
   const std::uint32_t size = wanted < largest ? wanted : largest;
   if (size < kMinPagedBuffer) return nullptr;
@@ -108,6 +130,7 @@ std::unique_ptr<PagedTextFile> OpenPagedFile(std::string_view name, std::uint32_
   std::uint64_t file_size = 0;
   if (file->Status == kBlocksOk) file_size = PagedFileSize(*file);
   if (file->Status != kBlocksOk) return file;
+  if (kind == TextKind::kDosOrUnix && LooksLikeUnixText(*file)) file->LineEnd = kLineEndLf;
 
   // One entry per block; more slots are added if the file grows meanwhile.
   if (!GrowIndex(*file, file_size / size + 1)) return nullptr;
@@ -175,6 +198,7 @@ std::string StatusText(std::int16_t status) {
     case 104: return "File not open for input.";
     case 200: return "Divide by zero.  Buffersize = 0?";
     case -1: return "End Of File.";
+    case kTooManyLines: return "Too many lines: at most " + std::to_string(MaxFileLines) + " are shown.";
     default: return "IOerror " + std::to_string(status);
   }
 }

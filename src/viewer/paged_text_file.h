@@ -20,6 +20,17 @@ namespace zamp::viewer {
 
 inline constexpr std::uint32_t kMinPagedBuffer = 256;  // bytes; below this opening fails
 
+// A file of more lines than this opens with Status kTooManyLines: the
+// viewer's line numbers are 32-bit signed. Tests lower it.
+extern std::uint32_t MaxFileLines;
+inline constexpr std::uint32_t kMaxFileLines = 2147483647;
+inline constexpr std::int16_t kTooManyLines = 300;
+
+// How line ends are found. The update program's texts are DOS texts (a line
+// ends at CR); kDosOrUnix reads a file whose first block holds an LF and no
+// CR as a Unix text, whose lines end at LF (BlockSource::LineEnd).
+enum class TextKind : std::uint8_t { kDos, kDosOrUnix };
+
 // One line index entry: a line and the byte position where it starts.
 struct LineIndexEntry {
   std::uint32_t Line = 0;
@@ -51,7 +62,8 @@ struct PagedTextFile : BlockSource {
 // cannot be had. A returned file may carry an error in Status (2 for a
 // missing file, ...), which the caller must check; a file read to its end is
 // rewound with Status 0, an empty one keeps -1.
-std::unique_ptr<PagedTextFile> OpenPagedFile(std::string_view name, std::uint32_t wanted);
+std::unique_ptr<PagedTextFile> OpenPagedFile(std::string_view name, std::uint32_t wanted,
+                                             TextKind kind = TextKind::kDos);
 // Releases the index and the buffer and closes the file (also done when the
 // object is destroyed).
 void ClosePagedFile(PagedTextFile& file);

@@ -13,7 +13,6 @@
 namespace zamp::viewer {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
 
 // The bytes a line must hold to be worth comparing, each with the place of
 // its next occurrence in the buffered block (kept while the block stays, so
@@ -113,9 +112,9 @@ std::uint32_t ScanForMatch(PagedTextFile& file, std::uint32_t from, std::uint32_
       const std::uint8_t* end = p + file.Remaining;
       const std::uint8_t* hit = starts.Next(p, end, file.BlocksRead);
       const auto* cr = static_cast<const std::uint8_t*>(
-          memrchr(p, kCr, static_cast<std::size_t>(hit - p)));
+          memrchr(p, file.LineEnd, static_cast<std::size_t>(hit - p)));
       if (cr != nullptr) {
-        const std::uint32_t passed = CountCr(p, cr + 1);
+        const std::uint32_t passed = CountByte(p, cr + 1, file.LineEnd);
         if (passed > last - n) return 0;  // the rest of the range is passed over
         n += passed;
         const auto used = static_cast<std::uint32_t>(cr + 1 - p);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fenv.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -116,12 +118,16 @@ TEST(InterceptionDeathTest, AWordDivisionTrapResumesWhenTheHookSaysSo) {
       ::testing::ExitedWithCode(200), "^hook went on hook Runtime error 200 at ");
 }
 
+volatile double g_float_zero = 0.0;
+
 TEST(InterceptionDeathTest, AFloatingPointUnitTrapPassesThrough) {
   EXPECT_EXIT(
       {
         InstallInterception();
         SetFatalErrorHook(true, SayAndResume);
-        std::raise(SIGFPE);  // not an integer division: counts as the unit's
+        // An invalid operation of the floating-point unit, its trap unmasked.
+        feenableexcept(FE_INVALID);
+        std::printf("%f", g_float_zero / g_float_zero);
       },
       ::testing::ExitedWithCode(207), "^Runtime error 207 at ");
 }

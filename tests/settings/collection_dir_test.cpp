@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/files/drive_table.h"
 #include "settings_fixture.h"
 
 namespace zamp::settings {
@@ -59,6 +60,37 @@ TEST_F(CollectionDirTest, TheZampVariableAndTheCrtProbeComeFirst) {
   // Without CRT.ZMP there, the given directory is not looked at.
   drive_.MakeDir("EMPTY");
   EXPECT_EQ(Guess("C:\\EMPTY"), "C:\\ZAMPFILES\\");
+}
+
+// A candidate whose DOS form passes 79 characters was once cut, the cut path
+// was no directory, and the walk of the drive offered an unrelated folder
+// holding archives (or, for a relative ZAMP, the collection's grandparent).
+// It is reached through a drive of its own instead, and where no letter is
+// free nothing is guessed.
+TEST_F(CollectionDirTest, ACandidateTooDeepForAPathStringIsNeverTakenForAnotherFolder) {
+  std::string deep = "WORK";
+  while (deep.size() < 95) deep += "/a-rather-long-folder-name";
+  drive_.MakeFile(deep + "/zamp/CRC.ZMP");
+  drive_.MakeFile("OTHER/UNRELATED.ZMP");  // the first folder the walk finds
+  {
+    ScopedEnv zamp("ZAMP", "/" + deep + "/zamp");  // a host path (C: is the temporary root)
+    EXPECT_EQ(Guess(), "D:\\");
+    EXPECT_EQ(platform::DriveFolder('D'), drive_.Host(deep + "/zamp"));
+  }
+  platform::UnmountDrives();
+  drive_.ChangeTo(deep);
+  {
+    ScopedEnv zamp("ZAMP", "zamp");
+    EXPECT_EQ(Guess(), "D:\\");
+    EXPECT_EQ(platform::DriveFolder('D'), drive_.Host(deep + "/zamp"));
+  }
+  platform::UnmountDrives();
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    drive_.MakeDir("LETTERS/" + std::string(1, letter));
+    ASSERT_EQ(platform::MountDrive(letter, drive_.Host("LETTERS/" + std::string(1, letter))), 0);
+  }
+  ScopedEnv zamp("ZAMP", "/" + deep + "/zamp");
+  EXPECT_EQ(Guess(), "");
 }
 
 }  // namespace

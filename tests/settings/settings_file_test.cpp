@@ -84,6 +84,11 @@ TEST_F(SettingsFileTest, EachLineActsAsItsKeySays) {
          s.ExtractDir = "C:\\ZAMP\\";
        }},
       {"ZAMPDIR=C:\\ZAMP\r\nZAMPDIR=C:\\NOWHERE\r\nEXTRACTDIR=KORVEL.INI", [](BrowserSettings&) {}},
+      // A value past 79 characters is taken by its full path, never cut: its
+      // first 79 characters (C:\ZAMP and backslashes) name another directory.
+      {"ZAMPDIR=C:\\ZAMP" + std::string(72, '\\') + "NOWHERE", [](BrowserSettings&) {}},
+      {"EXTRACTDIR=C:\\ZAMP" + std::string(72, '\\') + "SUB\\..",
+       [](BrowserSettings& s) { s.ExtractDir = "C:\\ZAMP"; }},
       {"USEPKUNZIP=YES\r\nUNKNOWN=1\r\n=BLUE", [](BrowserSettings&) {}},
       // Lines may end in LF or CR alone; Ctrl-Z ends the file.
       {"COLOR=BLUE\nSORT=F\rTEXTEXT=INC", [](BrowserSettings& s) {

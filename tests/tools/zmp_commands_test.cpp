@@ -425,7 +425,7 @@ TEST(ZmpCommands, AddAsGivesAFileWithALongNameADosName) {
   EXPECT_EQ(r.code, 0) << r;
   EXPECT_TRUE(Has(r.out, "replaced ALLBYTES.BIN")) << r;
   EXPECT_EQ(f.Zmp({"p", "X.ZMP"}).out, "changed");
-  EXPECT_EQ(f.Zmp({"t", "X.ZMP"}).out, "X.ZMP: OK, 1 members\n");
+  EXPECT_EQ(f.Zmp({"t", "X.ZMP"}).out, "X.ZMP: OK, 1 member\n");
 
   for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"a", "X.ZMP", "all-bytes.bin", "--as", "TOOLONGNAME.BIN"},
@@ -461,14 +461,63 @@ TEST(ZmpCommands, ListWarnsWhenTheTrailerCountDiffersAndRefusesNonArchives) {
   EXPECT_EQ(f.Read("notes.txt"), "just a text, no archive at all");
 }
 
-TEST(ZmpCommands, PathsLongerThanADosPathAreRefused) {
+// Every command on files of a folder 200 characters deep, named relative to
+// it (the current directory) and by absolute paths: the folder is reached
+// through a drive of zmp's own, and messages name the files as typed.
+TEST(ZmpCommands, EveryCommandWorksInAFolderOfAnyDepth) {
   Folder f;
-  const std::string deep = std::string(40, 'a') + "/" + std::string(40, 'b');
-  f.Write(deep + "/X.PAS", "text");
-  const ZmpRun r = testing::RunZmp(f / deep, {"a", "X.ZMP", "X.PAS"});
+  std::string deep = "deep";
+  while (deep.size() < 200) deep += "/a-folder-name-of-some-length";
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute ? "absolute names" : "relative names");
+    const std::string dir = deep + (absolute ? "/abs" : "/rel");
+    const std::string at = absolute ? f / dir + "/" : "";
+    const std::string cwd = absolute ? f.path() : f / dir;
+    f.Write(dir + "/A.PAS", "alpha\r\n");
+    f.Write(dir + "/B.PAS", "beta\r\n");
+    f.Write(dir + "/snip/manifest.txt", "title = DEEP\n../A.PAS | CRC | Alpha\n../B.PAS | SORTING | Beta\n");
+    const auto zmp = [&](std::vector<std::string> args) { return testing::RunZmp(cwd, args); };
+
+    ZmpRun r = zmp({"a", at + "CRC.ZMP", at + "A.PAS", at + "B.PAS"});
+    ASSERT_EQ(r.code, 0) << r;
+    EXPECT_TRUE(f.Exists(dir + "/CRC.ZMP"));
+    r = zmp({"l", at + "CRC.ZMP"});
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_TRUE(Has(r.out, "Archive: " + at + "CRC.ZMP")) << r;
+    EXPECT_TRUE(Has(r.out, "A.PAS") && Has(r.out, "B.PAS")) << r;
+    r = zmp({"t", at + "CRC.ZMP"});
+    EXPECT_EQ(r.code, 0) << r;
+    r = zmp({"p", at + "CRC.ZMP", "B.PAS"});
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_EQ(r.out, "beta\r\n");
+    r = zmp({"x", at + "CRC.ZMP", "-d", at + "out", "A.PAS"});
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_EQ(f.Read(dir + "/out/A.PAS"), "alpha\r\n");
+    r = zmp({"d", at + "CRC.ZMP", "B.PAS"});
+    EXPECT_EQ(r.code, 0) << r;
+    r = zmp({"l", at + "CRC.ZMP"});
+    EXPECT_FALSE(Has(r.out, "B.PAS")) << r;
+    r = zmp({"pack", at + "snip/manifest.txt", "-o", at + "ZAMP9502.EXE", "--program", ZMP_BINARY});
+    ASSERT_EQ(r.code, 0) << r;
+    r = zmp({"l", at + "ZAMP9502.EXE"});
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_TRUE(Has(r.out, "SORTING.ZMP")) << r;
+    // Messages name the file as it was typed, not by a drive.
+    r = zmp({"t", at + "missing.zmp"});
+    EXPECT_EQ(r.code, 1) << r;
+    EXPECT_TRUE(Has(r.err, "zmp: " + at + "missing.zmp: file not found (2)")) << r;
+  }
+}
+
+TEST(ZmpCommands, ANameThatFitsOnNoDriveIsRefused) {
+  Folder f;
+  // D:\ and a name of 77 characters pass the 79 characters of a DOS path.
+  const std::string name = std::string(73, 'n') + ".ZMP";
+  f.Write("A.PAS", "text");
+  const ZmpRun r = f.Zmp({"a", name, "A.PAS"});
   EXPECT_EQ(r.code, 1) << r;
-  EXPECT_TRUE(Has(r.err, "longer than the 79 characters")) << r;
-  EXPECT_FALSE(f.Exists(deep + "/X.ZMP"));
+  EXPECT_TRUE(Has(r.err, "zmp: " + name + ": its name is longer than")) << r;
+  EXPECT_FALSE(f.Exists(name));
 }
 
 TEST(ZmpCommands, WrongUsageIsExitCodeTwoWithAMessage) {

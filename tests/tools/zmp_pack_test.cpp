@@ -137,6 +137,34 @@ TEST(ZmpPack, RefusesWhatCannotMakeAPackage) {
   }
 }
 
+// Every wrong line is reported with its number, whatever is wrong with it;
+// the program is written only from a manifest without any.
+TEST(ZmpPack, ReportsEveryWrongLine) {
+  Folder f;
+  WriteProgram(f, "prog");
+  f.Write("a.pas", "text a");
+  f.Write("b.pas", "text b");
+  f.Write("c.pas", "text a");  // the key of a.pas
+  std::filesystem::create_directory(f / "folder");
+  f.Write("m.txt",
+          "a.pas | CRC\n"
+          "gone1.pas | CRC\n"
+          "b.pas | CRC\n"
+          "folder | CRC\n"
+          "gone2.pas | CRC\n"
+          "c.pas | CRC\n");
+  const ZmpRun r = f.Zmp({"pack", "m.txt", "-o", "OUT.EXE", "--program", "prog"});
+  EXPECT_EQ(r.code, 2) << r;
+  EXPECT_EQ(r.err,
+            "zmp: m.txt: line 2: gone1.pas: file not found (2)\n"
+            "zmp: m.txt: line 4: folder: is a directory\n"
+            "zmp: m.txt: line 5: gone2.pas: file not found (2)\n"
+            "zmp: m.txt: line 6: the key 22E12BDA is also the key of line 1; keys tell snippets apart, give "
+            "one of them another\n")
+      << r;
+  EXPECT_FALSE(f.Exists("OUT.EXE"));
+}
+
 TEST(ZmpPack, WithoutAProgramBesideItZmpAsksForOne) {
   Folder f;
   WriteProgram(f, "zmp");  // a zmp with no zamp9502 beside it

@@ -28,9 +28,17 @@ inline std::string ReadAll(int fd) {
   }
 }
 
+// A run's standard streams: output collected in Run::out, or elsewhere;
+// input empty, or a file's bytes.
+struct Streams {
+  enum Kind { kCollected, kClosed, kFile } kind = kCollected;
+  std::string path;     // kFile: opened for writing (/dev/full)
+  std::string input = "/dev/null";
+};
+
 // Runs `binary` with `args` in `dir`, its standard input empty.
 inline Run RunCommand(const std::string& dir, const std::string& binary_path,
-                      const std::vector<std::string>& args) {
+                      const std::vector<std::string>& args, const Streams& to = {}) {
   Run run;
   // The output goes to files outside `dir`, so they never show among its entries.
   char out_path[] = "/tmp/zmp-run-out-XXXXXX";
@@ -40,12 +48,19 @@ inline Run RunCommand(const std::string& dir, const std::string& binary_path,
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(to.input.c_str(), O_RDONLY);
     const int out = out_fd;
     const int err = err_fd;
     ::dup2(in, 0);
-    ::dup2(out, 1);
+    if (to.kind == Streams::kFile) {
+      const int file = ::open(to.path.c_str(), O_WRONLY);
+      if (file < 0) ::_exit(127);
+      ::dup2(file, 1);
+    } else {
+      ::dup2(out, 1);
+    }
     ::dup2(err, 2);
+    if (to.kind == Streams::kClosed) ::close(1);
     std::vector<char*> argv;
     std::string binary = binary_path;
     argv.push_back(binary.data());
@@ -70,8 +85,8 @@ inline Run RunCommand(const std::string& dir, const std::string& binary_path,
 }
 
 // Runs zmp with `args` in `dir`.
-inline Run RunZmp(const std::string& dir, const std::vector<std::string>& args) {
-  return RunCommand(dir, ZMP_BINARY, args);
+inline Run RunZmp(const std::string& dir, const std::vector<std::string>& args, const Streams& to = {}) {
+  return RunCommand(dir, ZMP_BINARY, args, to);
 }
 
 inline std::ostream& operator<<(std::ostream& os, const Run& r) {
@@ -109,7 +124,9 @@ class Folder {
     return std::filesystem::symlink_status(*this / name, ec).type() !=
            std::filesystem::file_type::not_found;
   }
-  Run Zmp(const std::vector<std::string>& args) const { return RunZmp(path_, args); }
+  Run Zmp(const std::vector<std::string>& args, const Streams& to = {}) const {
+    return RunZmp(path_, args, to);
+  }
 
  private:
   std::string path_;

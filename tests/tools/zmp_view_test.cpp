@@ -12,13 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/drive_table.h"
 #include "settings/archive_errors.h"
 #include "settings/colour_sets.h"
 #include "archive/status.h"
+#include "platform/screen/screen_backend.h"
+#include "platform/screen/video.h"
 #include "ui/keyboard.h"
 #include "ui/widget_fixture.h"
 #include "ui/window_stack.h"
 #include "util/text_fit.h"
+#include "viewer/paged_text_file.h"
+#include "zmp/reporting.h"
 #include "zmp_run.h"
 
 namespace zamp::zmp {
@@ -110,7 +115,100 @@ TEST_F(ZmpViewTest, MissingFileShowsTheViewersMessageAndFails) {
   EXPECT_EQ(View(Line({f_ / "absent.txt"}), {'x'}), kExitFailed);
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0].Text(25, 1, 28), "> File not found. .. any Key");
-  EXPECT_EQ(error_, "File not found.");
+  EXPECT_EQ(error_, "file not found (2)") << "the words every command uses";
+}
+
+// A Unix text, as a file or as a member, shows line by line; a DOS text
+// keeps the update program's rule (an LF alone stays inside its line).
+TEST_F(ZmpViewTest, UnixTextsShowLineByLine) {
+  f_.Write("unix.txt", "first\nsecond\n\nfourth\n");
+  f_.Write("dos.txt", "first\r\nsecond\nstill second\r\n");
+  f_.Write("UNIX.PAS", "begin\n  WriteLn;\nend.\n");
+  ASSERT_EQ(f_.Zmp({"a", "U.ZMP", "UNIX.PAS"}).code, 0);
+  struct Case {
+    CommandLine line;
+    std::vector<std::string> rows;  // rows 2 onwards, 12 columns each
+  } cases[] = {
+      {Line({f_ / "unix.txt"}), {"first       ", "second      ", "            ", "fourth      "}},
+      {Line({f_ / "dos.txt"}), {"first       ", "second\x0Astill"}},
+      {Line({f_ / "U.ZMP"}), {"begin       ", "  WriteLn;  ", "end.        "}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(View(c.line, {27}), kExitOk) << error_;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(seen_[0].Text(static_cast<int>(i) + 2, 1, 12), c.rows[i]) << c.line.operands[0] << " row " << i + 2;
+    }
+  }
+}
+
+// The demo package's snippets (Unix files stored as DOS texts) view line by
+// line, as the update program shows them.
+TEST_F(ZmpViewTest, DemoSnippetsViewLineByLine) {
+  std::filesystem::copy_file(ZMP_BINARY, f_ / "prog");
+  ASSERT_EQ(f_.Zmp({"pack", std::string(DEMO_DIR) + "/package.manifest", "-o", "DEMO.EXE", "--program", "prog"}).code, 0);
+  ASSERT_EQ(View(Line({f_ / "DEMO.EXE", "0001.PAS"}), {27}), kExitOk) << error_;
+  EXPECT_EQ(seen_.at(0).Text(2, 1, 12), "{ CRC-16 (po");
+  EXPECT_EQ(seen_[0].Text(3, 1, 16), "function Crc16(v");
+  EXPECT_EQ(seen_[0].Text(4, 1, 6), "type  ");
+}
+
+// On a terminal of 50 rows or more the viewer uses 50 (43 on one of 43 to
+// 49); on a smaller one, 25.
+TEST_F(ZmpViewTest, UsesFiftyRowsWhereTheTerminalHasThem) {
+  f_.Write("notes.txt", Lines(100, "note "));
+  const struct {
+    int terminal_rows, screen_rows;
+  } rows[] = {{60, 50}, {50, 50}, {45, 43}, {42, 25}, {25, 25}};
+  for (const auto& r : rows) {
+    platform::StartHeadless({80, r.terminal_rows});
+    UseTallScreen();
+    ui::StartScreenWriter();
+    ui::StartWindowStack();
+    ASSERT_EQ(platform::ScreenRows, r.screen_rows) << r.terminal_rows;
+    ASSERT_EQ(View(Line({f_ / "notes.txt"}), {ui::kKeyPgDn, 27}), kExitOk) << error_;
+    const int last_text_row = r.screen_rows - 1;
+    EXPECT_EQ(seen_[0].Text(last_text_row, 1, 8), "note " + std::to_string(last_text_row - 1) + " ")
+        << r.terminal_rows;
+    EXPECT_EQ(seen_[0].Text(r.screen_rows, 31, 10), "Line : 1  ") << "the status row is the last";
+    EXPECT_EQ(seen_[1].Text(2, 1, 8), "note " + std::to_string(last_text_row) + " ") << "PgDn moves a whole page";
+  }
+  platform::StartHeadless();
+  ui::StartScreenWriter();
+  ui::StartWindowStack();
+}
+
+// A file of more lines than the viewer numbers gets the viewer's message for
+// a file it cannot open and exit 1 (the limit lowered to 2 here).
+TEST_F(ZmpViewTest, TooManyLinesIsRefused) {
+  f_.Write("three.txt", "1\n2\n3\n");
+  viewer::MaxFileLines = 2;
+  const int code = View(Line({f_ / "three.txt"}), {'x'});
+  viewer::MaxFileLines = viewer::kMaxFileLines;
+  EXPECT_EQ(code, kExitFailed);
+  EXPECT_EQ(seen_.at(0).Text(25, 1, 52), "> Too many lines: at most 2 are shown. .. any Key   ");
+  EXPECT_EQ(error_, "Too many lines: at most 2 are shown.");
+}
+
+// A text file and an archive member of a folder 200 characters deep, by
+// absolute and by relative names: shown as from a short folder.
+TEST_F(ZmpViewTest, FilesOfAFolderOfAnyDepthAreShown) {
+  std::string deep = "deep";
+  while (deep.size() < 200) deep += "/a-folder-name-of-some-length";
+  f_.Write(deep + "/notes.txt", Lines(3, "note "));
+  f_.Write(deep + "/A.PAS", "alpha\r\n");
+  ASSERT_EQ(testing::RunZmp(f_ / deep, {"a", "SNIP.ZMP", "A.PAS", "--subject", "Deep one"}).code, 0);
+  EXPECT_EQ(View(Line({f_ / deep + "/notes.txt"}), {27}), kExitOk) << error_;
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0].Text(2, 1, 8), "note 1  ");
+  const std::filesystem::path start = std::filesystem::current_path();
+  std::filesystem::current_path(f_ / deep);
+  const int code = View(Line({"SNIP.ZMP"}), {27});
+  std::filesystem::current_path(start);
+  platform::UnmountDrives();
+  EXPECT_EQ(code, kExitOk) << error_;
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_TRUE(Titled(seen_[0], "Deep one")) << seen_[0].chars[0];
+  EXPECT_EQ(seen_[0].Text(2, 1, 6), "alpha ") << seen_[0].chars[24];
 }
 
 // One member: its subject (or, without one, its name) is the title, and the
@@ -167,10 +265,10 @@ TEST_F(ZmpViewTest, PickListOfThreeMembers) {
   EXPECT_EQ(seen_[5].Attr(first_row + 1, col), settings::Colour(6));
 }
 
-// A damaged member: the archive's error text and exit 1, before the screen
-// starts when it is the only match, and when picked from the list; nothing
-// is written anywhere.
-TEST_F(ZmpViewTest, DamagedMemberFailsWithTheArchiveErrorText) {
+// A damaged member: the words zmp t uses for it and exit 1, before the
+// screen starts when it is the only match, and when picked from the list;
+// nothing is written anywhere.
+TEST_F(ZmpViewTest, DamagedMemberFailsWithTheWordsOfTest) {
   MakeArchive();
   std::string bytes = f_.Read("SNIP.ZMP");
   // The first data byte of B.PAS, after its name and CRC.
@@ -179,7 +277,8 @@ TEST_F(ZmpViewTest, DamagedMemberFailsWithTheArchiveErrorText) {
   bytes[at + 7] = static_cast<char>(bytes[at + 7] ^ 0x55);
   f_.Write("SNIP.ZMP", bytes);
   const std::set<std::string> files = Entries(f_.path());
-  const std::string text = settings::ArchiveErrorText(archive::kBadCrc);
+  const std::string text = StatusText(archive::kBadCrc);
+  EXPECT_TRUE(Has(f_.Zmp({"t", "SNIP.ZMP"}).out, "B.PAS: " + text + "\n"));
 
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(View(Line({f_ / "SNIP.ZMP", "B.PAS"}), {}), -1);

@@ -101,9 +101,19 @@ inline void CollectSink(const std::uint8_t* block, std::size_t length) {
   g_sink.append(reinterpret_cast<const char*>(block), length);
 }
 
+// The DOS name of a host file; a folder too deep for a DOS path is reached
+// through a drive of its own.
+inline std::string DosOfHost(const std::string& host_path) {
+  std::string dos_dir;
+  const std::size_t slash = host_path.rfind('/');
+  return platform::ReachHostFolder(host_path.substr(0, slash), dos_dir) == 0
+             ? dos_dir + host_path.substr(slash + 1)
+             : platform::DosPathOfHost(host_path);
+}
+
 inline ArchiveView ReadArchive(const std::string& host_path) {
   ArchiveView v;
-  const std::string dos = platform::DosPathOfHost(host_path);
+  const std::string dos = DosOfHost(host_path);
   archive::MemberList list;
   archive::ReadDirectory(dos, list);
   v.status = archive::ArchiveStatus;
@@ -164,8 +174,10 @@ class UpdateRunFixture : public ::testing::Test {
     fs::remove_all(root_, ignored);
   }
 
-  std::string run_dir() const { return root_ + "/RUN"; }
-  std::string zamp_dir() const { return root_ + "/ZAMP"; }
+  // The current directory and the collection, below the drive's root (the
+  // tests of deep folders move them further down).
+  std::string run_dir() const { return root_ + run_sub_; }
+  std::string zamp_dir() const { return root_ + zamp_sub_; }
   std::string run(const std::string& name) const { return run_dir() + "/" + name; }
   std::string zamp(const std::string& name) const { return zamp_dir() + "/" + name; }
 
@@ -220,10 +232,10 @@ class UpdateRunFixture : public ::testing::Test {
   ArchiveView ReadPackage(const std::string& exe = "") const {
     const std::string path = exe.empty() ? run("ZAMP9502.EXE") : exe;
     std::int32_t size = 0, offset = 0;
-    const std::string dos = platform::DosPathOfHost(path);
+    const std::string dos = DosOfHost(path);
     ImageSize(dos, size, offset);
     const std::string copy = root_ + "/PACKAGE.COPY";
-    CopyPayload(dos, platform::DosPathOfHost(copy), offset);
+    CopyPayload(dos, DosOfHost(copy), offset);
     ArchiveView v = ReadArchive(copy);
     fs::remove(copy);
     return v;
@@ -273,6 +285,8 @@ class UpdateRunFixture : public ::testing::Test {
   }
 
   std::string root_;
+  std::string run_sub_ = "/RUN";
+  std::string zamp_sub_ = "/ZAMP";
   std::string screens_;
 };
 

@@ -3,7 +3,8 @@
 //
 //   update_driver [--root HOSTDIR] [--program DOSPATH] [--keys LIST]
 //                 [--screens FILE] [--after K=LIST]... [--kill-after K]
-//                 [--signal-after K=SIGNO]
+//                 [--signal-after K=SIGNO] [--fail KIND,N,ERRNO[,PART]]...
+//                 [--signal-at KIND,N,SIGNO[,PART]] [--call-log FILE]
 //
 // --root maps drive C: to HOSTDIR (the working directory must lie inside);
 // --program is the path the program reports as its own. --keys gives the
@@ -17,8 +18,18 @@
 // each dump after a line "=== wait N" or "=== member K". --timing appends a
 // line "K MICROSECONDS" per member to FILE: the time since the previous
 // member was done (for the first, since the path question was answered).
+// --fail makes the Nth file service call of KIND (open, create, read, write,
+// truncate, flush, close, erase, rename, link, flush-dir; counted from the
+// start, and only calls on a name holding PART, in any case, when PART is
+// given) fail with the host error ERRNO; --signal-at sends SIGNO to the
+// driver itself just before such a call. --call-log appends a line
+// "KIND NAME [NEW_NAME]" per file service call to FILE.
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +41,7 @@
 
 #include "platform/screen/bios_keyboard.h"
 #include "platform/files/dos_files_drive.h"
+#include "platform/files/file_faults.h"
 #include "platform/run_time/exit_chain.h"
 #include "platform/screen/screen_backend.h"
 #include "platform/screen/screen_dump.h"
@@ -45,6 +57,73 @@ std::map<int, std::vector<std::uint16_t>> g_after;
 std::map<int, int> g_signal_after;
 std::FILE* g_timing = nullptr;
 std::chrono::steady_clock::time_point g_last;
+
+// A chosen file service call: the Nth of its kind on a name holding `part`.
+struct CallPoint {
+  zamp::platform::FileCall call{};
+  int nth = 0;
+  int value = 0;  // the errno to fail with, or the signal to send
+  std::string part;
+  int seen = 0;
+};
+std::vector<CallPoint> g_failures;
+std::vector<CallPoint> g_signals;
+int g_call_log = -1;
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+  return out;
+}
+
+// "KIND,N,VALUE[,PART]"
+CallPoint ParseCallPoint(const std::string& text) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+    fields.push_back(text.substr(start, comma - start));
+  }
+  fields.push_back(text.substr(start));
+  CallPoint point;
+  bool known = false;
+  for (int kind = 0; kind < zamp::platform::kFileCallKinds; ++kind) {
+    const auto call = static_cast<zamp::platform::FileCall>(kind);
+    if (zamp::platform::FileCallName(call) == fields[0]) {
+      point.call = call;
+      known = true;
+    }
+  }
+  if (!known || fields.size() < 3) {
+    std::fprintf(stderr, "update_driver: bad call point %s\n", text.c_str());
+    std::_Exit(2);
+  }
+  point.nth = std::stoi(fields[1]);
+  point.value = std::stoi(fields[2]);
+  if (fields.size() > 3) point.part = Upper(fields[3]);
+  return point;
+}
+
+bool Reached(CallPoint& point, zamp::platform::FileCall call, std::string_view name) {
+  if (point.call != call) return false;
+  if (!point.part.empty() && Upper(name).find(point.part) == std::string::npos) return false;
+  return ++point.seen == point.nth;
+}
+
+void OnFileCall(zamp::platform::FileCall call, std::string_view name, std::string_view new_name) {
+  if (g_call_log >= 0) {
+    std::string line = std::string(zamp::platform::FileCallName(call)) + " " + std::string(name);
+    if (!new_name.empty()) line += " " + std::string(new_name);
+    line += "\n";
+    (void)!::write(g_call_log, line.data(), line.size());
+  }
+  for (CallPoint& point : g_signals) {
+    if (Reached(point, call, name)) raise(point.value);
+  }
+  // Set for this very call: the observer is asked before the call is made.
+  for (CallPoint& point : g_failures) {
+    if (Reached(point, call, name)) zamp::platform::FailFileCall(call, 1, point.value);
+  }
+}
 
 std::uint16_t KeyWord(unsigned code) {
   return code >= 128 ? static_cast<std::uint16_t>((code - 128) << 8) : static_cast<std::uint16_t>(code);
@@ -128,6 +207,12 @@ int main(int argc, char** argv) {
       g_after[std::stoi(value.substr(0, eq))] = ParseKeys(value.substr(eq + 1));
     } else if (flag == "--kill-after") {
       g_signal_after[std::stoi(value)] = SIGKILL;
+    } else if (flag == "--fail") {
+      g_failures.push_back(ParseCallPoint(value));
+    } else if (flag == "--signal-at") {
+      g_signals.push_back(ParseCallPoint(value));
+    } else if (flag == "--call-log") {
+      g_call_log = ::open(value.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     } else if (flag == "--signal-after") {
       const std::size_t eq = value.find('=');
       g_signal_after[std::stoi(value.substr(0, eq))] = std::stoi(value.substr(eq + 1));
@@ -136,6 +221,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  zamp::platform::SetFileCallObserver(&OnFileCall);
   zamp::platform::StartHeadless();
   zamp::platform::SetIdleHook(&OnWait);
   zamp::update::SetMemberObserver(&OnMember);

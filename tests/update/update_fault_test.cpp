@@ -1,5 +1,6 @@
-// Runs that fail or are cut short: a full disk, a kill at any instant, a
-// hang-up or termination. Afterwards every archive is valid and wholly old
+// Runs that fail or are cut short: a full disk (on a small mount, and
+// injected through the file services with other host failures), a kill at
+// any instant, a hang-up or termination. Afterwards every archive is valid and wholly old
 // or wholly new, nothing is left under a temporary name, and a second run
 // completes the merge with every snippet present once.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "update/run_fixture.h"
@@ -228,6 +230,120 @@ TEST_F(UpdateFaults, ReadOnlyCollectionStopsWithTheReason) {
     for (const std::string& name : Names(run_dir())) EXPECT_EQ(name.find(".PAS"), std::string::npos) << name;
   }
   ::umount(zamp_dir().c_str());
+}
+
+// The same failures injected through the file services, so that they are
+// tested on every machine (the tests above need a mount of their own).
+TEST_F(UpdateFaults, HostFailuresInjectedIntoTheRunStopItWithTheirNameAndASecondRunCompletes) {
+  struct Case {
+    const char* what;
+    const char* fail;  // --fail KIND,N,ERRNO,PART
+    const char* text;
+    bool unchanged;    // the collection as it was before the run
+  } cases[] = {
+      {"a full disk writing a new archive", "write,1,28,MATH.)2(", "ERROR : ZAMP file. Disk is full", false},
+      {"a full disk on the flush of a rewrite", "flush,3,28,.)2(", "ERROR : ZAMP file. Disk is full", false},
+      {"a full disk writing the member file", "write,1,28,.PAS", "ERROR : ZAMP file. Disk is full", false},
+      {"a write fault on a new archive", "write,2,5,.)2(", "ERROR : ZAMP file. Device write error", false},
+      {"a read fault on an old archive", "read,1,5,.)1(", "ERROR : ZAMP file. Device read error", true},
+      {"a read-only collection: no link", "link,1,30,\\ZAMP\\", "ERROR : ZAMP file. File access denied", true},
+      {"a read-only collection: no new file", "create,1,30,\\ZAMP\\", "ERROR : ZAMP file. File access denied", true},
+  };
+  MakePackage(package_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(zamp_dir());
+    fs::create_directories(zamp_dir());
+    MakeCollection(before_);
+    std::map<std::string, std::string> before;
+    for (const std::string& name : Names(zamp_dir())) before[name] = ReadHost(zamp(name));
+    RunOptions o;
+    o.extra = {"--fail", c.fail};
+    const ProcessResult r = Run(o);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(screens_.find(c.text), std::string::npos) << screens_.substr(0, 3000);
+    ExpectConsistent(false);
+    if (c.unchanged) {
+      std::map<std::string, std::string> after;
+      for (const std::string& name : Names(zamp_dir())) after[name] = ReadHost(zamp(name));
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_LT(Count("member "), 7);
+    ASSERT_EQ(Run().code, 0);
+    ExpectConsistent(true);
+    EXPECT_FALSE(fs::exists(run("ZAMP9502.DDD")));
+  }
+}
+
+TEST_F(UpdateFaults, APackageThatCannotBeExtractedWholeIsRemovedBeforeTheMessage) {
+  MakeCollection(before_);
+  package_ = {{"CRC.ZMP", Noise(200000, 7), 0x102}};  // four writes of the copy
+  MakePackage(package_);
+  const std::string collection = ReadHost(zamp("CRC.ZMP"));
+  for (const char* fail : {"write,2,28,ZAMP9502.DDD", "write,3,5,ZAMP9502.DDD"}) {
+    SCOPED_TRACE(fail);
+    RunOptions o;
+    o.extra = {"--fail", fail};
+    const ProcessResult r = Run(o);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(Screen("wait 1").find("ERROR : ZAMP9502.DDD could not be extracted !!"), std::string::npos)
+        << Screen("wait 1");
+    // A fatal message leaves an extracted package where it is: a partial
+    // one is gone only when it was removed before the message.
+    EXPECT_FALSE(fs::exists(run("ZAMP9502.DDD")));
+    EXPECT_EQ(ReadHost(zamp("CRC.ZMP")), collection);
+  }
+}
+
+TEST_F(UpdateFaults, ATerminationDuringTheObsoleteStepWaitsForItsEnd) {
+  MakeFixture();
+  // Inside the rewrites of the obsolete removal: CRC.ZMP's new archive about
+  // to take its name, COMM.ZMP's about to be made.
+  for (const char* at : {"rename,1,15,CRC.)2(", "create,1,15,COMM.)2("}) {
+    SCOPED_TRACE(at);
+    fs::remove_all(zamp_dir());
+    fs::create_directories(zamp_dir());
+    MakeCollection(before_);
+    RunOptions o;
+    o.extra = {"--signal-at", at};
+    EXPECT_EQ(Run(o).code, 128 + SIGTERM);
+    EXPECT_EQ(Count("member "), 0);
+    ExpectConsistent(false);
+    // Both obsolete snippets went, and each count is its archive's.
+    for (const char* name : {"CRC.ZMP", "COMM.ZMP"}) {
+      const ArchiveView v = ReadArchive(zamp(name));
+      ASSERT_EQ(v.status, 0) << name;
+      EXPECT_EQ(v.members.size(), 1u) << name;
+      EXPECT_EQ(v.count, v.members.size()) << name;
+    }
+  }
+}
+
+// Every new archive is on the disk before it takes the archive's name: the
+// flush of its temporary file comes after its last write and before the
+// rename.
+TEST_F(UpdateFaults, EveryNewArchiveIsFlushedBeforeItTakesTheArchiveName) {
+  MakeFixture();
+  RunOptions o;
+  o.extra = {"--call-log", root_ + "/CALLS.LOG"};
+  ASSERT_EQ(Run(o).code, 0);
+  std::istringstream log(ReadHost(root_ + "/CALLS.LOG"));
+  std::map<std::string, bool> flushed;  // a temporary file: flushed since its last write
+  int renames = 0;
+  for (std::string line; std::getline(log, line);) {
+    std::istringstream fields(line);
+    std::string kind, name, new_name;
+    fields >> kind >> name >> new_name;
+    if (name.find(".)2(") == std::string::npos) continue;
+    if (kind == "write" || kind == "truncate" || kind == "create") flushed[name] = false;
+    if (kind == "flush") flushed[name] = true;
+    if (kind == "rename") {
+      ++renames;
+      EXPECT_TRUE(flushed[name]) << line;
+    }
+  }
+  // Two deletions and seven adds.
+  EXPECT_EQ(renames, 9);
 }
 
 TEST_F(UpdateFaults, KilledBetweenMembersThenRunAgain) {

@@ -115,6 +115,8 @@ TEST_F(UpdateRules, ArchiveWithoutAValidTrailerIsCountedMemberByMember) {
   EXPECT_EQ(MemberNames(comm), (std::vector<std::string>{"0002.PAS:64", "0003.PAS:96"}));
   EXPECT_EQ(comm.count, 2);
   EXPECT_TRUE(comm.banner);
+  // The deletion wrote the trailer anew, with the category's title.
+  EXPECT_EQ(comm.title, "SERIAL COMMUNICATIONS ROUTINES");
 }
 
 TEST_F(UpdateRules, PackageCategoriesNeverReachOutsideTheCollection) {
@@ -145,21 +147,44 @@ TEST_F(UpdateRules, CollectionInADirectoryNamedWithADot) {
   EXPECT_TRUE(fs::is_empty(zamp_dir()));
 }
 
-TEST_F(UpdateRules, AJoinPastSeventyNineCharactersStopsWithAMessageThatFitsTheScreen) {
+TEST_F(UpdateRules, ACollectionWithoutRoomForANameGetsADriveOfItsOwn) {
   // C:\ + 70 letters + \ is 74 characters: the collection itself fits, but
-  // no category archive inside it does.
+  // no category archive inside it would. It is reached as D:\ instead.
   const std::string name(70, 'D');
   fs::create_directories(root_ + "/" + name);
-  MakePackage({{"CRC.ZMP", "one too far", 7}});
+  MakePackage({{"CRC.ZMP", "in a drive of its own", 7}});
   RunOptions o;
   o.env = {"ZAMP=C:\\" + name + "\\"};
   const ProcessResult r = Run(o);
-  EXPECT_EQ(r.code, 1) << r.err;
-  // The message names the category, not the cut path, so it stays inside
-  // its box on the 80-column screen.
-  EXPECT_NE(screens_.find("\u2502 ERROR : CRC.ZMP path is too long !! \u2502"), std::string::npos)
-      << screens_.substr(0, 4000);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(screens_.find("ZAMP Files Path : D:\\"), std::string::npos) << screens_.substr(0, 4000);
+  EXPECT_EQ(Names(root_ + "/" + name), (std::set<std::string>{"CRC.ZMP"}));
+  EXPECT_EQ(MemberNames(ReadArchive(root_ + "/" + name + "/CRC.ZMP")),
+            (std::vector<std::string>{"0001.PAS:7"}));
+}
+
+TEST_F(UpdateRules, ACollectionThatFitsOnNoDriveIsNoDirectory) {
+  // Every letter from D: on is taken by a fixed mapping, so the collection
+  // of 74 characters gets no drive, and no archive inside it would fit: the
+  // answer changes nothing, as any answer that is no directory.
+  const std::string name(70, 'D');
+  fs::create_directories(root_ + "/" + name);
+  std::string drives;
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    const std::string folder = root_ + "/LETTERS/" + std::string(1, letter);
+    fs::create_directories(folder);
+    drives += std::string(1, letter) + "=" + folder + ";";
+  }
+  MakePackage({{"CRC.ZMP", "one too far", 7}});
+  RunOptions o;
+  o.env = {"ZAMP=C:\\" + name + "\\", "ZAMP_DRIVES=" + drives};
+  const ProcessResult r = Run(o);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(screens_.find("ZAMP Path :"), std::string::npos) << screens_.substr(0, 4000);
   EXPECT_TRUE(fs::is_empty(root_ + "/" + name));
+  for (const auto& e : fs::recursive_directory_iterator(root_ + "/LETTERS")) {
+    EXPECT_TRUE(e.is_directory()) << e.path();
+  }
 }
 
 }  // namespace

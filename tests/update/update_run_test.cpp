@@ -12,6 +12,17 @@ const std::string kEnd = "\x1A";  // the end mark every saved snippet ends with
 
 std::string DemoFile(const std::string& name) { return ReadHost(std::string(DEMO_DIR) + "/" + name); }
 
+// A demo snippet (a Unix text) as the package and the collection store it:
+// CR LF lines and the end mark.
+std::string StoredSnippet(const std::string& name) {
+  std::string text;
+  for (const char c : DemoFile("snippets/" + name)) {
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text + kEnd;
+}
+
 class UpdateRunTest : public UpdateRunFixture {
  protected:
   // The demo: its package appended to the carrier, its collection, its NEWFOR.311.
@@ -22,8 +33,8 @@ class UpdateRunTest : public UpdateRunFixture {
     WriteHost(run("NEWFOR.311"), DemoFile("NEWFOR.311"));
   }
 
-  // Every member of the archive: name, key, and the data that snippet file
-  // plus the end mark gives; descriptive fields and date as the package
+  // Every member of the archive: name, key, and the data of that snippet
+  // file stored as a DOS text; descriptive fields and date as the package
   // member of that key has them.
   void ExpectArchive(const std::string& archive, const std::string& title,
                      const std::vector<std::tuple<std::string, std::uint32_t, std::string>>& members,
@@ -41,9 +52,9 @@ class UpdateRunTest : public UpdateRunFixture {
       EXPECT_EQ(m.name, name);
       EXPECT_EQ(m.key, key) << name;
       // The demo collection held four of the package's snippets before (made
-      // by zmp, without the end mark and with their own dates).
+      // by zmp a --crlf, with their own dates).
       const bool held_before = key == 0x10000001 || key == 0x10000008 || key == 0x1000000C || key == 0x1000001B;
-      EXPECT_EQ(m.data, DemoFile("snippets/" + file) + (held_before ? "" : kEnd)) << name;
+      EXPECT_EQ(m.data, StoredSnippet(file)) << name;
       const auto from_package = std::find_if(package.members.begin(), package.members.end(),
                                              [&](const MemberView& p) { return p.key == key; });
       ASSERT_NE(from_package, package.members.end());

@@ -164,7 +164,13 @@ TEST(DirectoryFamily, JoinPathPlacesTheNameInTheDesignatedDirectory) {
   for (const Row& row : rows) {
     EXPECT_EQ(JoinPath(row.dir, row.name), row.out) << "JoinPath(" << row.dir << ", " << row.name << ")";
   }
-  EXPECT_EQ(JoinPath("C:\\" + std::string(70, 'D'), "NAME.TXT").size(), kMaxPath);
+  // Past 79 characters the join is no path (cut, it would name another
+  // file); a directory that fits nowhere designates nothing, not the root.
+  EXPECT_EQ(JoinPath("C:\\" + std::string(70, 'D'), "NAME.TXT"), "");
+  EXPECT_EQ(JoinPathUncut("C:\\" + std::string(70, 'D'), "NAME.TXT"),
+            "C:\\" + std::string(70, 'D') + "\\NAME.TXT");
+  EXPECT_EQ(JoinPath("C:\\" + std::string(90, 'D'), "NAME.TXT"), "");
+  EXPECT_EQ(JoinPathUncut("C:\\" + std::string(90, 'D'), "NAME.TXT"), "");
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ using util::Printable;
 // given block size: a block's final Ctrl-Z is dropped and an empty block
 // ends the file; CR ends a line; an LF first in a chunk (after a CR or at a
 // block start) is dropped; lines keep 255 characters; a last line without CR
-// counts when it is not empty.
-std::vector<std::string> PlainLines(const std::string& bytes, std::size_t block_size) {
+// counts when it is not empty. With `line_end` LF (a Unix text) LF ends a
+// line instead and nothing is dropped.
+std::vector<std::string> PlainLines(const std::string& bytes, std::size_t block_size,
+                                    char line_end = '\r') {
   std::vector<std::string> lines;
   std::string line;
   for (std::size_t at = 0; at < bytes.size(); at += block_size) {
@@ -30,13 +32,13 @@ std::vector<std::string> PlainLines(const std::string& bytes, std::size_t block_
     if (block.empty()) break;
     bool chunk_start = true;
     for (char c : block) {
-      if (c == '\r') {
+      if (c == line_end) {
         lines.push_back(line.substr(0, 255));
         line.clear();
         chunk_start = true;
         continue;
       }
-      if (!(chunk_start && c == '\n')) line += c;
+      if (!(chunk_start && c == '\n' && line_end == '\r')) line += c;
       chunk_start = false;
     }
   }
@@ -46,9 +48,10 @@ std::vector<std::string> PlainLines(const std::string& bytes, std::size_t block_
 
 class PagedTextFileTest : public ::testing::Test {
  protected:
-  std::unique_ptr<PagedTextFile> Open(const std::string& bytes, std::uint32_t block_size) {
+  std::unique_ptr<PagedTextFile> Open(const std::string& bytes, std::uint32_t block_size,
+                                      TextKind kind = TextKind::kDos) {
     drive_.MakeFile("TEXT.TXT", bytes);
-    return OpenPagedFile("TEXT.TXT", block_size);
+    return OpenPagedFile("TEXT.TXT", block_size, kind);
   }
   zamp::testing::TempDrive drive_;
 };
@@ -92,6 +95,74 @@ TEST_F(PagedTextFileTest, LineRules) {
       EXPECT_EQ(Printable(file->LineText), Printable(row.lines[n - 1])) << row.what << " line " << n;
     }
   }
+}
+
+// Texts read as DOS or Unix texts by their first block: LF ends a line when
+// that block holds an LF and no CR.
+TEST_F(PagedTextFileTest, UnixTextsEndTheirLinesAtLf) {
+  std::string late_cr;  // its first 256-byte block holds no CR
+  for (int n = 0; n < 150; ++n) late_cr += "x\n";
+  late_cr += "y\r\nz\n";
+  struct Row {
+    const char* what;
+    std::string bytes;
+    TextKind kind;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"LF ends each line", "one\ntwo\n", TextKind::kDosOrUnix, {"one", "two"}},
+      {"last line without LF", "one\ntwo", TextKind::kDosOrUnix, {"one", "two"}},
+      {"empty lines stay", "\n\nx\n", TextKind::kDosOrUnix, {"", "", "x"}},
+      {"final Ctrl-Z dropped", "text\n\x1A", TextKind::kDosOrUnix, {"text"}},
+      {"a CR in the first block: a DOS text", "a\r\nb\nc", TextKind::kDosOrUnix, {"a", "b\nc"}},
+      {"no line end at all", "just text", TextKind::kDosOrUnix, {"just text"}},
+      {"a CR after the first block stays in its line", late_cr, TextKind::kDosOrUnix, {}},
+      {"the update program's rule: one line", "one\ntwo\n", TextKind::kDos, {"one\ntwo\n"}},
+  };
+  for (const Row& row : rows) {
+    std::vector<std::string> lines = row.lines;
+    if (lines.empty()) {
+      lines.assign(150, "x");
+      lines.push_back("y\r");
+      lines.push_back("z");
+    }
+    auto file = Open(row.bytes, 256, row.kind);
+    ASSERT_NE(file, nullptr) << row.what;
+    ASSERT_EQ(file->FileLines, lines.size()) << row.what;
+    for (std::uint32_t n = file->FileLines; n >= 1; --n) {
+      MoveToLine(*file, n);
+      EXPECT_EQ(Printable(file->LineText), Printable(lines[n - 1])) << row.what << " line " << n;
+    }
+  }
+}
+
+// A file of more lines than the viewer can number opens with a status of its
+// own, whether the count passes the limit inside a block or at the end.
+TEST_F(PagedTextFileTest, MoreLinesThanTheLimitAreRefused) {
+  std::string many;
+  for (int n = 0; n < 1000; ++n) many += "x\r\n";
+  struct Row {
+    std::string bytes;
+    TextKind kind;
+    std::uint32_t limit;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"a\rb\rc\r", TextKind::kDos, 3, false},
+      {"a\rb\rc\rd", TextKind::kDos, 3, true},  // the last line without CR
+      {"a\nb\nc\nd\n", TextKind::kDosOrUnix, 3, true},
+      {many, TextKind::kDos, 1000, false},
+      {many, TextKind::kDos, 999, true},
+      {many, TextKind::kDos, 10, true},  // passed while the index is recorded
+  };
+  for (const Row& row : rows) {
+    MaxFileLines = row.limit;
+    auto file = Open(row.bytes, 256, row.kind);
+    MaxFileLines = kMaxFileLines;
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Status, row.refused ? kTooManyLines : kBlocksOk) << row.bytes.size() << " bytes, limit " << row.limit;
+  }
+  EXPECT_EQ(StatusText(kTooManyLines), "Too many lines: at most 2147483647 are shown.");
 }
 
 TEST_F(PagedTextFileTest, EmptyFileHasNoLines) {
@@ -178,10 +249,16 @@ TEST_F(PagedTextFileTest, MovesMatchAPlainReadingOfRandomFiles) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(0, 4000)(random), 'a');
     for (char& c : bytes) c = alphabet[pick(random)];
     if (round % 5 == 0) bytes.insert(bytes.size() / 2, std::string(600, 'L'));  // cut lines
-    const std::vector<std::string> expected = PlainLines(bytes, block_size);
+    // Every third round a text with LF line ends, read as DOS or Unix text
+    // by its first block.
+    const bool unix_round = round % 3 == 1;
+    if (unix_round) std::erase(bytes, '\r');
+    const std::string first = bytes.substr(0, block_size);
+    const bool unix_text = unix_round && first.find('\n') != std::string::npos;
+    const std::vector<std::string> expected = PlainLines(bytes, block_size, unix_text ? '\n' : '\r');
     const std::string where = "round " + std::to_string(round) + " block " + std::to_string(block_size);
 
-    auto file = Open(bytes, block_size);
+    auto file = Open(bytes, block_size, unix_round ? TextKind::kDosOrUnix : TextKind::kDos);
     ASSERT_NE(file, nullptr) << where;
     ASSERT_EQ(file->FileLines, expected.size()) << where;
     std::uint32_t n = 1;
@@ -330,9 +407,9 @@ TEST(BlockSourceTest, CountCrCountsEveryCr) {
   for (std::size_t at = 0; at < 20; ++at) {
     for (std::size_t length : {0, 1, 15, 16, 17, 63, 64, 65, 200, 4096, 16320, 16384, 19990}) {
       const std::uint8_t* from = bytes.data() + at;
-      EXPECT_EQ(CountCr(from, from + length), plain(from, from + length)) << at << " " << length;
+      EXPECT_EQ(CountByte(from, from + length, 0x0D), plain(from, from + length)) << at << " " << length;
       const std::uint8_t* run = bytes.data() + 20000 + at;
-      EXPECT_EQ(CountCr(run, run + length), length) << "a run of CRs, " << at << " " << length;
+      EXPECT_EQ(CountByte(run, run + length, 0x0D), length) << "a run of CRs, " << at << " " << length;
     }
   }
 }

@@ -1,5 +1,11 @@
 #include "zmp/archive_access.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +35,18 @@ bool ArchiveDosName(const std::string& host_path, std::string& dos) {
   return false;
 }
 
+bool IsReadableFile(const std::string& host_path) {
+  const std::string problem = FileProblem(host_path);
+  if (problem.empty()) return true;
+  Error(host_path, problem);
+  return false;
+}
+
+bool NoOtherKindOfFile(const std::string& host_path) {
+  struct stat st {};
+  return ::stat(host_path.c_str(), &st) != 0 || IsReadableFile(host_path);
+}
+
 TempFolder::TempFolder(const char* prefix) {
   std::error_code ec;
   std::string templ = (std::filesystem::temp_directory_path(ec) / (std::string(prefix) + "XXXXXX")).string();
@@ -40,12 +58,58 @@ TempFolder::~TempFolder() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
+bool RefuseStandardStream(const std::string& operand, const char* why) {
+  if (operand != "-") return false;
+  Error(operand, why);
+  return true;
+}
+
+bool ReadableArchive::Resolve(const std::string& operand, std::string& path) {
+  path = operand;
+  if (operand != "-") return true;
+  if (::isatty(STDIN_FILENO)) {
+    Error(operand, "standard input is a terminal; give the archive through a pipe or by its name");
+    return false;
+  }
+  stdin_copy_ = std::make_unique<TempFolder>("zmp-stdin-");
+  path = stdin_copy_->path() + "/STDIN.ZMP";
+  const int out = stdin_copy_->path().empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    Error(operand, "no temporary file for standard input");
+    return false;
+  }
+  char block[1 << 16];
+  int failure = 0;
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) failure = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < n && failure == 0;) {
+      const ssize_t w = ::write(out, block + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) failure = w < 0 ? errno : ENOSPC;
+      else done += w;
+    }
+    if (failure != 0) break;
+  }
+  if (::close(out) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  Error("standard input", ErrnoWords(failure));
+  return false;
+}
+
 bool ReadableArchive::Open(const std::string& host_path) {
-  return ArchiveDosName(host_path, dos_) && TakeCarriedPackage(host_path);
+  std::string path;
+  return Resolve(host_path, path) && NoOtherKindOfFile(path) && ArchiveDosName(path, dos_) &&
+         TakeCarriedPackage(host_path);
 }
 
 bool ReadableArchive::Read(const std::string& host_path, Directory& dir, archive::Status& status) {
-  if (!ArchiveDosName(host_path, dos_)) return false;
+  std::string path;
+  if (!Resolve(host_path, path) || !NoOtherKindOfFile(path) || !ArchiveDosName(path, dos_)) return false;
   status = dir.Read(dos_);
   if (status != archive::kNotAnArchive && archive::FirstHeaderOffset() == 0) return true;
   if (!TakeCarriedPackage(host_path)) return false;

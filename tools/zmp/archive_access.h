@@ -15,6 +15,14 @@ namespace zamp::zmp {
 
 // The DOS name of an archive given as a host path; false after reporting why.
 bool ArchiveDosName(const std::string& host_path, std::string& dos);
+// True when the host path is a regular file; false after reporting why not
+// (FileProblem).
+bool IsReadableFile(const std::string& host_path);
+// False after reporting when the host path names something that is there but
+// is no regular file (a directory, a named pipe, a device). A name not found
+// as spelled passes: the DOS lookup finds it in another case, or reports it
+// in the same words.
+bool NoOtherKindOfFile(const std::string& host_path);
 
 // A temporary folder (under the host's temporary directory), removed with
 // its contents at the end of a scope. Empty path when none could be made.
@@ -30,9 +38,16 @@ class TempFolder {
   std::string path_;
 };
 
+// "-" as a name on the command line stands for a standard stream. Where one
+// cannot be used (an archive to change, a file to add, a folder), this
+// refuses it after reporting why; a name "-" is never created by accident.
+bool RefuseStandardStream(const std::string& operand, const char* why);
+
 // An archive to read, as given on the command line: the archive itself, or
 // the package that an update program carries appended (copied out to a
-// temporary file first, as the update program does).
+// temporary file first, as the update program does). "-" reads the archive
+// from standard input, copied to a temporary file first (the archive is
+// read with seeks); a terminal there is refused.
 class Directory;
 
 class ReadableArchive {
@@ -48,8 +63,12 @@ class ReadableArchive {
  private:
   // The package the program dos_ carries, when it is one, replaces dos_.
   bool TakeCarriedPackage(const std::string& host_path);
+  // The path to read for an operand: itself, or for "-" the copy of
+  // standard input. False after reporting.
+  bool Resolve(const std::string& operand, std::string& path);
 
   std::unique_ptr<TempFolder> copy_;
+  std::unique_ptr<TempFolder> stdin_copy_;
   std::string dos_;
 };
 

@@ -16,8 +16,10 @@
 #include "zmp/commands.h"
 #include "zmp/crc32.h"
 #include "zmp/dos_names.h"
+#include "zmp/dos_text.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 #include "zmp/text_codec.h"
 
 namespace zamp::zmp {
@@ -34,6 +36,8 @@ struct Snippet {
   std::string member;    // the member name it gets: its plain name in capitals
   std::uint32_t key = 0;
   std::uint16_t attributes = 0;
+  // With --crlf: a folder holding the file's DOS text under the member name.
+  std::unique_ptr<TempFolder> copy;
 };
 struct Fields {
   std::string category, subject, from;
@@ -72,13 +76,23 @@ bool FitsDosSearch(const std::string& name, std::string& reason) {
   return false;
 }
 
-bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
-  s.host = host;
-  struct stat st {};
-  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    Error(host, "not a readable file");
+// With --crlf: the file's DOS text in a temporary folder, the file the
+// member is then made from; `crc` the CRC-32 of that text, the default key
+// of what is stored.
+bool MakeDosTextCopy(const std::string& host, const std::string& member, Snippet& s, std::uint32_t& crc) {
+  s.copy = std::make_unique<TempFolder>("zmp-crlf-");
+  std::string error = "no temporary folder for its DOS text";
+  s.target = s.copy->path().empty() ? std::string() : (fs::path(s.copy->path()) / member).string();
+  if (s.target.empty() || !WriteDosTextCopy(host, s.target, crc, error)) {
+    Error(host, error);
     return false;
   }
+  return true;
+}
+
+bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
+  s.host = host;
+  if (!IsReadableFile(host)) return false;
   const std::string name = line.as ? *line.as : fs::path(host).filename().string();
   std::string reason;
   if (!FitsDosSearch(name, reason)) {
@@ -87,12 +101,15 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   }
   if (!ArchiveDosName(host, s.dos)) return false;
   s.member = util::UpperText(name);
-  // Under --as the file given; else the file its DOS name opens (of a.txt
-  // and A.TXT, the one spelled as the DOS name), as a search for the name
-  // in its folder would find it.
+  // With --crlf its DOS text; under --as the file given; else the file
+  // its DOS name opens (of a.txt and A.TXT, the one spelled as the DOS
+  // name), as a search for the name in its folder would find it.
+  std::uint32_t text_crc = 0;
   std::error_code ec;
   s.target = fs::absolute(host, ec).string();
-  if (!line.as && platform::HostPathOf(s.dos, s.target) != 0) {
+  if (line.crlf) {
+    if (!MakeDosTextCopy(host, s.member, s, text_crc)) return false;
+  } else if (!line.as && platform::HostPathOf(s.dos, s.target) != 0) {
     Error(host, "not a readable file");
     return false;
   }
@@ -100,6 +117,8 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   s.attributes = platform::GetFileAttributes(s.dos, attr) == 0 ? attr : platform::kAttrArchive;
   if (line.key) {
     s.key = *line.key;
+  } else if (line.crlf) {
+    s.key = text_crc;
   } else if (!Crc32OfFile(host, s.key, reason)) {
     Error(host, reason);
     return false;
@@ -138,7 +157,9 @@ bool ReadExisting(const std::string& host, const std::string& dos, std::map<std:
   Directory dir;
   const Status s = dir.Read(dos);
   if (s != archive::kOk && s != archive::kNoMembers) {
-    Error(host, StatusText(s) + "; the archive is left as it is");
+    // A damaged archive is kept as it is; no archive at all is only named.
+    const bool archive_there = s != 2 && s != 3 && s != 5 && s != archive::kNotAnArchive;
+    Error(host, StatusText(s) + (archive_there ? "; the archive is left as it is" : ""));
     return false;
   }
   // A rewrite starts the archive at its first header: whatever stands
@@ -219,8 +240,16 @@ bool Stage(const std::vector<Snippet>& snippets, const TempFolder& stage,
 
 }  // namespace
 
+constexpr const char* kNoChangeOnStdin = "standard input cannot be changed; name the archive file";
+
 int RunAdd(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(host, kNoChangeOnStdin)) return kExitUsage;
+  for (std::size_t i = 1; i < line.operands.size(); ++i) {
+    if (RefuseStandardStream(line.operands[i], "standard input is not added; save it to a file and add that")) {
+      return kExitUsage;
+    }
+  }
   std::string dos;
   if (!ArchiveDosName(host, dos)) return kExitFailed;
   Fields fields;
@@ -255,7 +284,7 @@ int RunAdd(const CommandLine& line) {
   // Looked up as the archive module will look it up (case-insensitively).
   std::uint8_t attr = 0;
   const bool exists = platform::GetFileAttributes(dos, attr) == 0;
-  if (exists && !ReadExisting(host, dos, names, trailer)) return kExitFailed;
+  if (!NoOtherKindOfFile(host) || (exists && !ReadExisting(host, dos, names, trailer))) return kExitFailed;
   if (!exists && !HasExtension(host)) {
     Error(host, "a new archive needs a name with an extension, such as CRC.ZMP");
     return kExitUsage;
@@ -300,7 +329,7 @@ int RunAdd(const CommandLine& line) {
   for (const Snippet& s : snippets) {
     char key[16];
     std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
-    std::printf("%s %s (key %s)\n", names.count(s.member) != 0 ? "replaced" : "added", s.member.c_str(), key);
+    Out(std::string(names.count(s.member) != 0 ? "replaced " : "added ") + s.member + " (key " + key + ")\n");
     // The update program tells snippets apart by key alone.
     for (const auto& [name, other] : names) {
       if (other == s.key && name != s.member) {
@@ -314,8 +343,9 @@ int RunAdd(const CommandLine& line) {
 
 int RunDelete(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(host, kNoChangeOnStdin)) return kExitUsage;
   std::string dos;
-  if (!ArchiveDosName(host, dos)) return kExitFailed;
+  if (!NoOtherKindOfFile(host) || !ArchiveDosName(host, dos)) return kExitFailed;
   const std::vector<std::string> texts(line.operands.begin() + 1, line.operands.end());
   MaskSelection selection;
   Masks all;
@@ -358,8 +388,8 @@ int RunDelete(const CommandLine& line) {
       Error(host, "removing the emptied archive: " + StatusText(erased));
       return kExitFailed;
     }
-    for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
-    std::printf("removed %s: no members left\n", host.c_str());
+    for (const std::string& name : doomed) Out("deleted " + TerminalText(name, utf8) + "\n");
+    Out("removed " + host + ": no members left\n");
     return code;
   }
   archive::OpenArchive(dos);
@@ -370,7 +400,7 @@ int RunDelete(const CommandLine& line) {
     Error(host, StatusText(s) + "; nothing deleted");
     return kExitFailed;
   }
-  for (const std::string& name : doomed) std::printf("deleted %s\n", TerminalText(name, utf8).c_str());
+  for (const std::string& name : doomed) Out("deleted " + TerminalText(name, utf8) + "\n");
   if (!WriteCountedTrailer(host, dos, trailer)) return kExitFailed;
   return code;
 }

@@ -18,7 +18,7 @@ constexpr CommandName kCommands[] = {
 };
 
 // The options each command takes. Flags have no value.
-enum class Option : std::uint8_t { kDir, kForce, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
+enum class Option : std::uint8_t { kDir, kForce, kCrlf, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
 struct OptionName {
   const char* word;
   Option option;
@@ -29,6 +29,7 @@ constexpr OptionName kOptions[] = {
     {"--key", Option::kKey, Command::kAdd},         {"--category", Option::kCategory, Command::kAdd},
     {"--subject", Option::kSubject, Command::kAdd}, {"--from", Option::kFrom, Command::kAdd},
     {"--title", Option::kTitle, Command::kAdd},     {"--as", Option::kAs, Command::kAdd},
+    {"--crlf", Option::kCrlf, Command::kAdd},
     {"-o", Option::kOutput, Command::kPack},
     {"--program", Option::kProgram, Command::kPack},
 };
@@ -63,6 +64,9 @@ bool SetOption(Option option, std::string value, CommandLine& line, std::string&
       return true;
     case Option::kForce:
       line.force = true;
+      return true;
+    case Option::kCrlf:
+      line.crlf = true;
       return true;
     case Option::kKey: {
       std::uint32_t key = 0;
@@ -201,9 +205,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& line, s
       return false;
     }
     std::string value;
-    if (found->option == Option::kForce) {
+    if (found->option == Option::kForce || found->option == Option::kCrlf) {
       if (eq != std::string::npos) {
-        error = "-f takes no value";
+        error = name + " takes no value";
         return false;
       }
     } else if (eq != std::string::npos) {
@@ -232,12 +236,14 @@ const char* UsageText() {
          "                          file is kept unless -f is given\n"
          "  p ARCHIVE [MASK...]     print members to standard output, byte for byte\n"
          "  a ARCHIVE FILE... [--key K] [--category NAME] [--subject TEXT]\n"
-         "        [--from TEXT] [--title TEXT]\n"
+         "        [--from TEXT] [--title TEXT] [--crlf]\n"
          "                          add files as members, all in one rewrite (a member\n"
          "                          of the same name is replaced; when one file fails,\n"
          "                          none is added); a new archive is created with the title;\n"
-         "                          the key defaults to the CRC-32 of the file's bytes,\n"
-         "                          the category to the archive's own file name\n"
+         "                          the key defaults to the CRC-32 of the bytes stored,\n"
+         "                          the category to the archive's own file name; --crlf\n"
+         "                          stores each file as a DOS text (LF line ends become\n"
+         "                          CR LF, a Ctrl-Z ends the text)\n"
          "  a ARCHIVE FILE --as NAME [options as above]\n"
          "                          add one file as the member NAME, a DOS name (at most\n"
          "                          8 characters, a 3-character extension), for a file\n"
@@ -247,14 +253,21 @@ const char* UsageText() {
          "  pack MANIFEST -o OUT [--program PATH]\n"
          "                          build the package of the snippets MANIFEST lists and\n"
          "                          write OUT: the update program PATH (default: zamp9502\n"
-         "                          beside zmp) with the package appended\n"
-         "  v FILE                  view a text file full screen (Esc ends)\n"
+         "                          beside zmp) with the package appended; -o - writes it\n"
+         "                          to standard output (not to a terminal)\n"
+         "  v FILE                  view a text file full screen (Esc ends); a file whose\n"
+         "                          first 128 KiB hold an LF and no CR is a Unix text,\n"
+         "                          whose lines end at LF; others end their lines at CR\n"
+         "                          (the LF of CR LF dropped), as DOS texts do\n"
          "  v ARCHIVE [MASK...]     view the member that matches full screen, titled with\n"
          "                          its subject; with several, pick one from a list\n"
          "                          (Enter views it, Esc ends)\n"
          "  --help, --version\n"
          "\n"
          "l, t, x and p also read the package an update program carries (ZAMP9502.EXE).\n"
+         "An archive (of l, t, x, p) or a MANIFEST named \"-\" is read from standard\n"
+         "input. The viewer uses 50 rows (43) where the terminal has them; Ctrl-Z\n"
+         "suspends it (fg brings it back), except in the pick list, where it moves down.\n"
          "\n"
          "Masks are DOS wildcards: ? is one character, * the rest of the name or the\n"
          "extension (*.PAS, 00??.*); no mask selects every member.\n"
@@ -264,10 +277,12 @@ const char* UsageText() {
          "FILE relative to the manifest's folder; CATEGORY the category archive\n"
          "(CRC.ZMP; .ZMP is added when missing); SUBJECT, FROM and KEY may be left\n"
          "out (KEY: hexadecimal, default the CRC-32 of the file). \"title = TEXT\"\n"
-         "sets the package title; \"#\" starts a comment line.\n"
+         "sets the package title; \"crlf = yes\" stores the snippets of the lines after\n"
+         "it as DOS texts (as --crlf does; \"crlf = no\" ends that); \"#\" starts a\n"
+         "comment line. Every wrong line is reported.\n"
          "\n"
-         "Exit codes: 0 success, 1 a damaged archive or a failed member or file,\n"
-         "2 a wrong command line or manifest.\n";
+         "Exit codes: 0 success, 1 a damaged archive, a failed member or file, or a\n"
+         "failed write to standard output, 2 a wrong command line or manifest.\n";
 }
 
 }  // namespace zamp::zmp

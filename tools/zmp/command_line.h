@@ -23,6 +23,7 @@ struct CommandLine {
   std::vector<std::string> operands;  // archives, files, masks or the manifest
   std::string dir;                    // x -d DIR; empty: the current directory
   bool force = false;                 // x -f: replace existing files
+  bool crlf = false;                  // a --crlf: store the files as DOS texts
   std::optional<std::uint32_t> key;   // a --key
   std::optional<std::string> category, subject, from, title;  // a
   std::optional<std::string> as;                              // a --as: the member's DOS name

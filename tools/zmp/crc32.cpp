@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "zmp/reporting.h"
+
 namespace zamp::zmp {
 namespace {
 
@@ -30,7 +32,7 @@ std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size)
 bool Crc32OfFile(const std::string& host_path, std::uint32_t& crc, std::string& error) {
   std::ifstream in(host_path, std::ios::binary);
   if (!in) {
-    error = std::strerror(errno);
+    error = ErrnoWords(errno);
     return false;
   }
   std::uint32_t c = kCrc32Start;

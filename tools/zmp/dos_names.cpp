@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files/dos_files_drive.h"
+#include "platform/files/dos_files.h"
 #include "util/short_string.h"
 
 namespace zamp::zmp {
@@ -28,7 +28,24 @@ bool DosNameOf(const std::string& host_path, std::string& dos, std::string& erro
   }
   dos = platform::DosPathOfHost(full.string());
   if (dos.size() <= util::kMaxPath) return true;
-  error = "its DOS path " + dos.substr(0, 20) + "... is longer than the 79 characters a DOS path holds";
+  // A file too deep for a DOS path on C: is reached through a drive given to
+  // its folder (D:\CRC.ZMP), as the update program reaches a deep collection.
+  std::string dir_dos;
+  const std::uint16_t rc = platform::ReachHostFolder(full.parent_path().string(), dir_dos);
+  if (rc == platform::kDosInvalidDrive) {
+    error = "its folder is too deep for a DOS path, and no drive letter is free for it";
+    return false;
+  }
+  if (rc != platform::kDosOk) {
+    error = "its folder does not exist";
+    return false;
+  }
+  dos = dir_dos;
+  for (const char c : full.filename().string()) {
+    dos += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (dos.size() <= util::kMaxPath) return true;
+  error = "its name is longer than the 76 characters a DOS path holds after a drive";
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "zmp/commands.h"
 #include "zmp/output_file.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 #include "zmp/text_codec.h"
 
 namespace zamp::zmp {
@@ -26,12 +27,8 @@ class ToFile : public MemberBytes {
 class ToStdout : public MemberBytes {
  public:
   void Take(const std::uint8_t* block, std::size_t length) override {
-    if (std::fwrite(block, 1, length, stdout) != length) failed_ = true;
+    Out({reinterpret_cast<const char*>(block), length});
   }
-  bool failed() const { return failed_; }
-
- private:
-  bool failed_ = false;
 };
 
 // Reads the archive's directory and selects the members the masks name.
@@ -53,8 +50,8 @@ bool Select(const CommandLine& line, ReadableArchive& source, Selection& sel) {
     return false;
   }
   if (sel.status != archive::kOk) {
-    Error(host, "only the first " + std::to_string(sel.dir.list().count) +
-                    " members can be read: " + StatusText(sel.status));
+    Error(host, "only the first " + Count(sel.dir.list().count, "member") +
+                    " can be read: " + StatusText(sel.status));
   }
   if (!archive::ArchiveIsOpen()) archive::OpenArchive(dos);
   return true;
@@ -71,6 +68,9 @@ bool ReportUnused(const std::string& host, const MaskSelection& masks) {
 
 int RunExtract(const CommandLine& line) {
   const std::string& host = line.operands[0];
+  if (RefuseStandardStream(line.dir, "-d names a folder; \"-\" is none (./- is a folder of that name)")) {
+    return kExitUsage;
+  }
   ReadableArchive source;
   Selection sel;
   if (!Select(line, source, sel)) return kExitFailed;
@@ -118,7 +118,7 @@ int RunExtract(const CommandLine& line) {
     }
     std::string said = "extracted " + shown;
     if (plain != name) said += " as " + TerminalText(plain, utf8);
-    std::puts(said.c_str());
+    Out(said + "\n");
   }
   if (ReportUnused(host, sel.masks)) failed = true;
   return failed ? kExitFailed : kExitOk;
@@ -138,10 +138,11 @@ int RunPrint(const CommandLine& line) {
     if (!sel.masks.Select(e->header.name.view())) continue;
     ToStdout to;
     const Status s = ExtractTo(*e, to);
-    std::fflush(stdout);
-    if (s != archive::kOk || to.failed()) {
-      Error(host, TerminalText(e->header.name.view(), utf8) + ": " +
-                      (to.failed() ? std::string("standard output failed") : StatusText(s)));
+    // A member that could not be written is reported once, as a failure of
+    // standard output, when the command ends; the rest would fail the same.
+    if (!FlushOut()) return kExitFailed;
+    if (s != archive::kOk) {
+      Error(host, TerminalText(e->header.name.view(), utf8) + ": " + StatusText(s));
       failed = true;
     }
   }

@@ -7,6 +7,7 @@
 #include "zmp/archive_layout.h"
 #include "zmp/commands.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 #include "zmp/text_codec.h"
 
 namespace zamp::zmp {
@@ -60,8 +61,8 @@ bool ReadTrailerOf(archive::ArchiveTrailer& trailer, Status& status) {
 
 void CheckCount(const std::string& about, const archive::ArchiveTrailer& trailer, unsigned present) {
   if (trailer.MemberCount() != present) {
-    Warning(about, "the trailer counts " + std::to_string(trailer.MemberCount()) + " members, " +
-                       std::to_string(present) + " are present");
+    Warning(about, "the trailer counts " + Count(trailer.MemberCount(), "member") + ", " +
+                       std::to_string(present) + (present == 1 ? " is present" : " are present"));
   }
 }
 
@@ -78,7 +79,7 @@ int ListOne(const std::string& host) {
   if (s == archive::kNoMembers) {
     Warning(host, "the archive holds no member");
   } else if (s != archive::kOk) {
-    Error(host, "the listing stops after " + std::to_string(dir.list().count) + " members: " + StatusText(s));
+    Error(host, "the listing stops after " + Count(dir.list().count, "member") + ": " + StatusText(s));
     code = kExitFailed;
   }
   archive::ArchiveTrailer trailer;
@@ -86,11 +87,11 @@ int ListOne(const std::string& host) {
   if (ReadTrailerOf(trailer, ts)) {
     out += "Title: " + TerminalText(trailer.Title().view(), utf8) + "\n";
     out += "Members: " + std::to_string(dir.list().count) + "\n";
-    std::fputs(out.c_str(), stdout);
+    Out(out);
     CheckCount(host, trailer, dir.list().count);
   } else {
     out += "Members: " + std::to_string(dir.list().count) + "\n";
-    std::fputs(out.c_str(), stdout);
+    Out(out);
     Error(host, "no valid trailer: " + StatusText(ts));
     code = kExitFailed;
   }
@@ -164,9 +165,9 @@ int TestOne(const std::string& host) {
     ++damaged;
   }
   if (damaged == 0) {
-    out += host + ": OK, " + std::to_string(dir.list().count) + " members\n";
+    out += host + ": OK, " + Count(dir.list().count, "member") + "\n";
   }
-  std::fputs(out.c_str(), stdout);
+  Out(out);
   if (layout.end.empty() && ts == archive::kOk) CheckCount(host, trailer, dir.list().count);
   return damaged == 0 ? kExitOk : kExitFailed;
 }
@@ -177,11 +178,11 @@ int RunList(const CommandLine& line) {
   int code = kExitOk;
   bool first = true;
   for (const std::string& host : line.operands) {
-    if (!first) std::fputs("\n", stdout);
+    if (!first) Out("\n");
     first = false;
-    std::fflush(stdout);
+    FlushOut();
     if (ListOne(host) != kExitOk) code = kExitFailed;
-    std::fflush(stdout);
+    FlushOut();
   }
   return code;
 }
@@ -189,9 +190,9 @@ int RunList(const CommandLine& line) {
 int RunTest(const CommandLine& line) {
   int code = kExitOk;
   for (const std::string& host : line.operands) {
-    std::fflush(stdout);
+    FlushOut();
     if (TestOne(host) != kExitOk) code = kExitFailed;
-    std::fflush(stdout);
+    FlushOut();
   }
   return code;
 }

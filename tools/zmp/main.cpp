@@ -1,28 +1,20 @@
 // zmp: keeps ZAMP snippet archives and builds update packages.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "util/version.h"
 #include "zmp/command_line.h"
 #include "zmp/commands.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 
-#ifndef ZMP_VERSION
-#define ZMP_VERSION "0"
-#endif
+namespace {
 
-int main(int argc, char** argv) {
+int RunCommand(const zamp::zmp::CommandLine& line) {
   using namespace zamp::zmp;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(args, line, error)) {
-    Error("", error + " (zmp --help tells how to use it)");
-    return kExitUsage;
-  }
   switch (line.command) {
-    case Command::kHelp: std::fputs(UsageText(), stdout); return kExitOk;
-    case Command::kVersion: std::puts("zmp " ZMP_VERSION); return kExitOk;
+    case Command::kHelp: Out(UsageText()); return kExitOk;
+    case Command::kVersion: Out(std::string("zmp ") + zamp::util::kVersion + "\n"); return kExitOk;
     case Command::kList: return RunList(line);
     case Command::kTest: return RunTest(line);
     case Command::kExtract: return RunExtract(line);
@@ -33,4 +25,19 @@ int main(int argc, char** argv) {
     case Command::kView: return RunView(line);
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zamp::zmp;
+  ReserveStandardStreams();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(args, line, error)) {
+    Error("", error + " (zmp --help tells how to use it)");
+    return kExitUsage;
+  }
+  return ExitAfterOutput(RunCommand(line));
 }

@@ -48,11 +48,11 @@ bool SnippetText(std::string_view text, std::size_t capacity, const char* what, 
 
 namespace {
 
-// "title = TEXT" (the word in any case).
-bool TitleDirective(std::string_view line, std::string_view& value) {
+// "WORD = TEXT" (the word in any case), for the word given in capitals.
+bool Directive(std::string_view line, std::string_view word, std::string_view& value) {
   const std::size_t eq = line.find('=');
   if (eq == std::string_view::npos) return false;
-  if (util::UpperText(StripBlanks(line.substr(0, eq))) != "TITLE") return false;
+  if (util::UpperText(StripBlanks(line.substr(0, eq))) != word) return false;
   value = StripBlanks(line.substr(eq + 1));
   return true;
 }
@@ -118,6 +118,7 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::vector<std::s
   manifest = Manifest{};
   errors.clear();
   int number = 0;
+  bool crlf = false;
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     const std::string_view raw = text.substr(0, nl);
@@ -127,8 +128,17 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::vector<std::s
     if (line.empty() || line.front() == '#') continue;
     const std::string where = "line " + std::to_string(number) + ": ";
 
-    std::string_view title;
-    if (line.find('|') == std::string_view::npos && TitleDirective(line, title)) {
+    std::string_view title, mode;
+    if (line.find('|') == std::string_view::npos && Directive(line, "CRLF", mode)) {
+      const std::string answer = util::UpperText(mode);
+      if (answer == "YES" || answer == "NO") {
+        crlf = answer == "YES";
+      } else {
+        errors.push_back(where + "crlf takes yes or no, not \"" + std::string(mode) + "\"");
+      }
+      continue;
+    }
+    if (line.find('|') == std::string_view::npos && Directive(line, "TITLE", title)) {
       std::string value, reason;
       if (manifest.title) {
         errors.push_back(where + "a second title");
@@ -141,6 +151,7 @@ bool ParseManifest(std::string_view text, Manifest& manifest, std::vector<std::s
     }
     ManifestEntry entry;
     entry.line = number;
+    entry.crlf = crlf;
     std::string reason;
     if (!ParseEntry(line, entry, reason)) {
       errors.push_back(where + reason);

@@ -3,6 +3,7 @@
 //
 //   # comment lines start with "#"; blank lines are skipped
 //   title = ZAMP SNIPPETS, FEBRUARY 1995
+//   crlf = yes
 //   crc/crc16.pas | CRC.ZMP | CRC-16 of a buffer | J. Doe | AFACF224
 //   ansi/cursor.pas | ANSI | Cursor keys
 //
@@ -12,6 +13,9 @@
 // optional SUBJECT (at most 40 characters), FROM (at most 35) and KEY
 // (1 to 8 hexadecimal digits; default the CRC-32 of the file's bytes).
 // Texts are UTF-8 (or code page 437) and stored as code page 437.
+// "crlf = yes" stores the snippets of the lines after it as DOS texts (LF
+// line ends become CR LF, a Ctrl-Z ends the text; dos_text.h), "crlf = no"
+// as they are again (the default).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,7 +36,8 @@ struct ManifestEntry {
   std::string category;               // code page 437, upper case, with extension
   std::string subject;                // code page 437
   std::string from;                   // code page 437
-  std::optional<std::uint32_t> key;   // none: the CRC-32 of the file
+  std::optional<std::uint32_t> key;   // none: the CRC-32 of the bytes stored
+  bool crlf = false;                  // stored as a DOS text
 };
 
 struct Manifest {

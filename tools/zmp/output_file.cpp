@@ -12,6 +12,7 @@
 
 #include "platform/files/dos_time.h"
 #include "util/case_tables.h"
+#include "zmp/reporting.h"
 
 namespace zamp::zmp {
 namespace {
@@ -25,7 +26,7 @@ bool IsDeviceName(std::string_view plain) {
          base[3] >= '1' && base[3] <= '9';
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() { return ErrnoWords(errno); }
 
 }  // namespace
 
@@ -64,7 +65,8 @@ bool OutputDirectory::Open(const std::string& host_dir, std::string& error) {
   std::filesystem::create_directories(host_dir, ec);
   fd_ = ::open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
-    error = ErrnoText();
+    struct stat st {};
+    error = errno == ENOTDIR && ::stat(host_dir.c_str(), &st) == 0 ? "is not a directory" : ErrnoText();
     return false;
   }
   return true;

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -21,8 +23,10 @@
 #include "zmp/commands.h"
 #include "zmp/crc32.h"
 #include "zmp/dos_names.h"
+#include "zmp/dos_text.h"
 #include "zmp/manifest.h"
 #include "zmp/reporting.h"
+#include "zmp/standard_output.h"
 
 namespace zamp::zmp {
 namespace {
@@ -56,7 +60,12 @@ void FillPackageHeader(archive::MemberHeader& header) {
   header.SetFrom(archive::FromText(s.entry->from));
 }
 
+// "-" is standard input.
 bool ReadFileBytes(const std::string& host, std::string& bytes) {
+  if (host == "-") {
+    bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return !std::cin.bad();
+  }
   std::ifstream in(host, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), {});
@@ -74,7 +83,8 @@ std::string FindProgram(const CommandLine& line) {
   return {};
 }
 
-// Snippet files, keys and time stamps; false after reporting.
+// Snippet files, keys and time stamps; false after reporting every wrong
+// line (`code` the larger exit code of what was wrong).
 bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
                      std::vector<PackedSnippet>& out, int& code) {
   const fs::path base = fs::path(manifest_host).parent_path();
@@ -86,19 +96,26 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
     s.host = fs::path(e.file).is_absolute() ? e.file : (base / e.file).string();
     const std::string where = manifest_host + ": line " + std::to_string(e.line);
     struct stat st {};
-    std::string error;
-    if (::stat(s.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      Error(where, s.host + " is not a readable file");
-      code = kExitFailed;
-      return false;
+    std::string error = FileProblem(s.host);
+    if (error.empty() && ::stat(s.host.c_str(), &st) != 0) error = ErrnoWords(errno);
+    // The default key: the CRC-32 of the bytes stored.
+    std::string bytes;
+    if (error.empty() && !e.key && e.crlf) {
+      if (ReadFileBytes(s.host, bytes)) {
+        const std::string text = DosText(bytes);
+        s.key = Crc32Final(Crc32Update(kCrc32Start, text.data(), text.size()));
+      } else {
+        error = ErrnoWords(errno);
+      }
+    } else if (error.empty() && !e.key) {
+      Crc32OfFile(s.host, s.key, error);
     }
-    if (e.key) {
-      s.key = *e.key;
-    } else if (!Crc32OfFile(s.host, s.key, error)) {
+    if (!error.empty()) {
       Error(where, s.host + ": " + error);
-      code = kExitFailed;
-      return false;
+      code = std::max(code, static_cast<int>(kExitFailed));
+      continue;
     }
+    if (e.key) s.key = *e.key;
     s.stamp = platform::PackHostTime(st.st_mtime);
     const auto [it, fresh] = key_lines.emplace(s.key, e.line);
     if (!fresh) {
@@ -107,11 +124,11 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
       Error(where, std::string("the key ") + key + " is also the key of line " + std::to_string(it->second) +
                        "; keys tell snippets apart, give one of them another");
       code = kExitUsage;
-      return false;
+      continue;
     }
     out.push_back(s);
   }
-  return true;
+  return code == kExitOk;
 }
 
 // Builds the package archive in `staging`; its DOS name, or empty after reporting.
@@ -123,8 +140,15 @@ std::string BuildPackage(const TempFolder& staging, const Manifest& m, const std
   for (std::size_t i = 0; i < snippets.size(); ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "%0*u.PAS", width, static_cast<unsigned>(i + 1));
-    if (!fs::copy_file(snippets[i].host, dir / name, ec)) {
-      Error(snippets[i].host, "copying: " + ec.message());
+    std::string error;
+    std::uint32_t crc = 0;
+    if (snippets[i].entry->crlf) {
+      if (!WriteDosTextCopy(snippets[i].host, (dir / name).string(), crc, error)) {
+        Error(snippets[i].host, "copying: " + error);
+        return {};
+      }
+    } else if (!fs::copy_file(snippets[i].host, dir / name, ec)) {
+      Error(snippets[i].host, "copying: " + ErrnoWords(ec.value()));
       return {};
     }
   }
@@ -176,7 +200,7 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
   std::string temp = out + ".zmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    Error(out, std::strerror(errno));
+    Error(out, ErrnoWords(errno));
     return false;
   }
   bool ok = true;
@@ -195,7 +219,7 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temp.c_str(), out.c_str()) == 0;
   if (!ok) {
-    Error(out, std::strerror(errno));
+    Error(out, ErrnoWords(errno));
     ::unlink(temp.c_str());
   }
   return ok;
@@ -205,9 +229,18 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
 
 int RunPack(const CommandLine& line) {
   const std::string& manifest_host = line.operands[0];
+  const bool to_stdout = *line.output == "-";
+  if (to_stdout && ::isatty(STDOUT_FILENO)) {
+    Error("-o -", "standard output is a terminal; redirect it to a file or a pipe");
+    return kExitUsage;
+  }
+  if (RefuseStandardStream(line.program.value_or(""), "--program names the update program file")) {
+    return kExitUsage;
+  }
   std::string text;
+  if (manifest_host != "-" && !IsReadableFile(manifest_host)) return kExitFailed;
   if (!ReadFileBytes(manifest_host, text)) {
-    Error(manifest_host, "cannot be read");
+    Error(manifest_host, ErrnoWords(errno));
     return kExitFailed;
   }
   Manifest manifest;
@@ -250,9 +283,16 @@ int RunPack(const CommandLine& line) {
     return kExitFailed;
   }
   image.resize(static_cast<std::size_t>(measure.image_size));  // a package it carried already is dropped
+  if (to_stdout) {
+    // Checked as every write to standard output; nothing else goes there.
+    Out(image);
+    Out(package);
+    return kExitOk;
+  }
   if (!WriteProgram(*line.output, image, package)) return kExitFailed;
-  std::printf("packed %zu snippets into %s: %zu bytes of program, %zu bytes of package\n", snippets.size(),
-              line.output->c_str(), image.size(), package.size());
+  Out("packed " + Count(snippets.size(), "snippet") + " into " + *line.output + ": " +
+      std::to_string(image.size()) + " bytes of program, " + std::to_string(package.size()) +
+      " bytes of package\n");
   return kExitOk;
 }
 

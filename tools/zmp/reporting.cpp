@@ -1,6 +1,10 @@
 #include "zmp/reporting.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace zamp::zmp {
 namespace {
@@ -40,6 +44,37 @@ void Say(const char* kind, std::string_view about, std::string_view message) {
 
 std::string StatusText(archive::Status status) {
   return std::string(StatusWords(status)) + " (" + std::to_string(status) + ")";
+}
+
+std::string ErrnoWords(int error) {
+  switch (error) {
+    case ENOENT: return StatusText(2);
+    case ENOTDIR: return StatusText(3);
+    case EACCES:
+    case EPERM:
+    case EROFS: return StatusText(5);
+    case ENOMEM: return StatusText(8);
+    case ENOSPC:
+    case EDQUOT: return StatusText(101);
+    case EEXIST: return StatusText(80);
+    case EISDIR: return "is a directory";
+    default: return std::strerror(error);
+  }
+}
+
+std::string FileProblem(const std::string& host_path) {
+  struct stat st {};
+  if (::stat(host_path.c_str(), &st) != 0) return ErrnoWords(errno);
+  if (S_ISDIR(st.st_mode)) return ErrnoWords(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  return {};
+}
+
+std::string Count(std::size_t n, std::string_view noun) {
+  std::string text = std::to_string(n) + " ";
+  text += noun;
+  if (n != 1) text += "s";
+  return text;
 }
 
 void Error(std::string_view about, std::string_view message) { Say("", about, message); }

@@ -8,8 +8,22 @@
 
 namespace zamp::zmp {
 
+// Every reason has one wording, whichever command meets it and whether the
+// archive module, the host or zmp itself found it.
+
 // A status of the archive module in words, with its number: "bad CRC (19962)".
 std::string StatusText(archive::Status status);
+// A host error (errno) in the same words: ENOENT is "file not found (2)",
+// EISDIR "is a directory"; one without a DOS counterpart in the host's words.
+std::string ErrnoWords(int error);
+// Why a host path cannot be read as a file: empty for a regular file (links
+// followed), else "file not found (2)", "path not found (3)", "access
+// denied (5)", "is a directory" or "is not a regular file" (a named pipe, a
+// device: opening it could wait for a writer forever).
+std::string FileProblem(const std::string& host_path);
+// A count and its noun, the noun plural unless the count is 1: "1 member",
+// "2 members".
+std::string Count(std::size_t n, std::string_view noun);
 
 // "zmp: <about>: <message>" on standard error ("zmp: <message>" without about).
 void Error(std::string_view about, std::string_view message);

@@ -16,7 +16,6 @@
 #include "platform/run_time/exit_chain.h"
 #include "platform/screen/screen_backend.h"
 #include "platform/screen/video.h"
-#include "settings/archive_errors.h"
 #include "settings/browser_settings.h"
 #include "settings/colour_sets.h"
 #include "settings/member_text.h"
@@ -144,12 +143,15 @@ bool IsArchive(const std::string& probe, const std::string& dos) {
   return dos.size() >= 4 && dos.compare(dos.size() - 4, 4, ".ZMP") == 0;
 }
 
-std::string ArchiveText(archive::Status status) {
-  return settings::ArchiveErrorText(static_cast<std::uint16_t>(status));
-}
-
 std::string ShownName(const archive::MemberEntry& member) {
   return TerminalText(member.header.name.view(), LocaleIsUtf8());
+}
+
+// A status the viewer met, for standard error: a system error in the words
+// every command uses, the viewer's own statuses in its words.
+std::string ViewerStatusWords(std::int16_t status) {
+  return status > 0 && status < 100 ? StatusText(static_cast<archive::Status>(status))
+                                    : viewer::StatusText(status);
 }
 
 // Opens the archive again when an extraction closed it.
@@ -162,7 +164,7 @@ bool CheckMember(const ViewJob& job, const archive::MemberEntry& member, std::st
   Discard discard;
   const archive::Status status = ExtractTo(member, discard);
   if (status == archive::kOk) return true;
-  error = ShownName(member) + ": " + ArchiveText(status);
+  error = ShownName(member) + ": " + StatusText(status);
   return false;
 }
 
@@ -172,12 +174,12 @@ bool PrepareArchive(const std::vector<std::string>& masks, ViewJob& job) {
   if (!selection.Build(masks)) return false;
   const archive::Status status = job.dir.Read(job.source.dos());
   if (job.dir.list().count == 0) {
-    Error(job.host, ArchiveText(status));
+    Error(job.host, StatusText(status));
     return false;
   }
   if (status != archive::kOk) {
-    Warning(job.host, "only the first " + std::to_string(job.dir.list().count) +
-                          " members can be read: " + ArchiveText(status));
+    Warning(job.host, "only the first " + Count(job.dir.list().count, "member") +
+                          " can be read: " + StatusText(status));
   }
   for (const archive::MemberEntry* e = job.dir.list().first; e != nullptr; e = e->next) {
     if (selection.Select(e->header.name.view())) job.members.push_back(e);
@@ -224,9 +226,11 @@ void PrepareFile(const std::string& dos, ViewJob& job) {
   }
 }
 
-void View(const std::string& name, const std::string& title) {
-  viewer::ViewFile(name, title, kTextColour, kFillColour, kTitleColour, kStatusHigh, kStatusNormal,
-                   0, kPlainLayout, kBlockBytes);
+// The viewer on a file; 0, or the status it met opening the file. A Unix
+// text (LF line ends) shows line by line, as a DOS text does.
+std::int16_t View(const std::string& name, const std::string& title) {
+  return viewer::ViewFile(name, title, kTextColour, kFillColour, kTitleColour, kStatusHigh,
+                          kStatusNormal, 0, kPlainLayout, kBlockBytes, viewer::TextKind::kDosOrUnix);
 }
 
 int ShowMember(ViewJob& job, const archive::MemberEntry& member, bool checked, std::string& error) {
@@ -241,8 +245,10 @@ int ShowMember(ViewJob& job, const archive::MemberEntry& member, bool checked, s
     return kExitFailed;
   }
   const std::string subject = member.header.Subject().str();
-  View(file.name(), util::BlankDefault(subject, member.header.name.view()));
-  return kExitOk;
+  const std::int16_t status = View(file.name(), util::BlankDefault(subject, member.header.name.view()));
+  if (status == viewer::kBlocksOk) return kExitOk;
+  error = ShownName(member) + ": " + ViewerStatusWords(status);
+  return kExitFailed;
 }
 
 int PickAndShow(ViewJob& job, std::string& error) {
@@ -280,6 +286,11 @@ ViewJob::~ViewJob() {
 
 bool PrepareView(const CommandLine& line, ViewJob& job) {
   job.host = line.operands.at(0);
+  if (RefuseStandardStream(job.host, "zmp v takes its keys from standard input, the terminal; save the text to a "
+                                     "file and view that")) {
+    return false;
+  }
+  if (!NoOtherKindOfFile(job.host)) return false;
   const std::vector<std::string> masks(line.operands.begin() + 1, line.operands.end());
   std::string unmapped;
   if (!HostTextToCp437(job.host, job.title, unmapped)) job.title = job.host;
@@ -312,11 +323,14 @@ int ShowView(ViewJob& job, std::string& error) {
     if (job.members.size() == 1) return ShowMember(job, *job.members.front(), true, error);
     return PickAndShow(job, error);
   }
-  const std::int16_t status = ViewerOpenStatus(job.viewer_name);
-  View(job.viewer_name, job.title);
+  const std::int16_t status = View(job.viewer_name, job.title);
   if (status == viewer::kBlocksOk) return kExitOk;
-  error = viewer::StatusText(status);
+  error = ViewerStatusWords(status);
   return kExitFailed;
+}
+
+void UseTallScreen() {
+  platform::SetTextMode(static_cast<std::uint16_t>((platform::VideoMode & 0xFF) | platform::kFont8x8));
 }
 
 void StartViewModules() {
@@ -334,7 +348,8 @@ void StartViewModules() {
 int RunView(const CommandLine& line) {
   ViewJob job;
   if (!PrepareView(line, job)) return kExitFailed;
-  if (!platform::StartTerminal()) return kExitFailed;
+  if (!platform::StartTerminal("zmp: ")) return kExitFailed;
+  UseTallScreen();
   StartViewModules();
   std::string error;
   const int code = ShowView(job, error);

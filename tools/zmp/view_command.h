@@ -53,4 +53,8 @@ int ShowView(ViewJob& job, std::string& error);
 // update program's order (after the screen's own start).
 void StartViewModules();
 
+// The screen of 50 rows (43) where the terminal has them, as the update
+// program's 43/50 setting gives it; 25 otherwise.
+void UseTallScreen();
+
 }  // namespace zamp::zmp

@@ -1,14 +1,11 @@
 #include "platform/files/dos_files_drive.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
-#include <unordered_map>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -20,8 +17,12 @@
 namespace zamp::platform {
 namespace {
 
-std::string g_root;  // host directory of C:, "" for "/"
 std::optional<std::string> g_program_path;
+// The drive last selected (SelectDrive, ChangeDirectory), 0 for none: it
+// stays the current drive while the working directory lies on it. Each
+// drive's current directory, where it was left for another drive.
+std::uint8_t g_selected = 0;
+std::string g_drive_dirs[26];
 
 std::string WorkingDirectory() {
   std::vector<char> buf(PATH_MAX + 1);
@@ -29,11 +30,21 @@ std::string WorkingDirectory() {
   return std::string(buf.data());
 }
 
-bool IsBelowRoot(std::string_view host) {
-  if (g_root.empty()) return !host.empty() && host[0] == '/';
-  return host == g_root ||
-         (host.size() > g_root.size() && host.substr(0, g_root.size()) == g_root &&
-          host[g_root.size()] == '/');
+bool IsOnADrive(std::string_view host) {
+  std::string root;
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    if (detail::DriveHost(letter, root) && detail::IsBelow(host, root)) return true;
+  }
+  return false;
+}
+
+char LetterOf(std::uint8_t drive) { return static_cast<char>('A' + drive); }
+
+// The drive number (0 = A) of a GetCurrentDirectory or DiskFree argument
+// (0 = current, 1 = A), or -1 when it stands for no drive.
+int DriveNumberOf(std::uint8_t drive) {
+  const int number = drive == 0 ? CurrentDrive() : drive - 1;
+  return number < 26 && DriveIsMounted(LetterOf(static_cast<std::uint8_t>(number))) ? number : -1;
 }
 
 // The DOS form of one directory of the host PATH (relative entries are
@@ -52,47 +63,95 @@ namespace detail {
 
 std::string CurrentHostDirectory() {
   const std::string cwd = WorkingDirectory();
-  return IsBelowRoot(cwd) ? cwd : g_root;
+  return IsOnADrive(cwd) ? cwd : DriveRoot();
+}
+
+void ForgetSelectedDrive() {
+  g_selected = 0;
+  for (std::string& dir : g_drive_dirs) dir.clear();
 }
 
 }  // namespace detail
-
-void SetDriveRoot(std::string_view host_root) {
-  std::string root(host_root);
-  while (!root.empty() && root.back() == '/') root.pop_back();
-  g_root = root;
-  detail::ForgetNames();
-}
-
-const std::string& DriveRoot() { return g_root; }
 
 std::uint16_t HostPathOf(std::string_view dos_path, std::string& host_path) {
   // A character 0 would end the host name early and name another file.
   if (dos_path.find('\0') != std::string_view::npos) return RecordError(kDosPathNotFound);
   const std::string full = detail::ExpandPathWhole(dos_path);
-  if (full.size() < 3 || full[0] != 'C') return RecordError(kDosInvalidDrive);
-  if (const std::uint16_t rc = detail::ResolveHostPath(g_root, full, host_path); rc != kDosOk) {
+  std::string host;
+  if (full.size() < 3 || !detail::DriveHost(full[0], host)) return RecordError(kDosInvalidDrive);
+  if (const std::uint16_t rc = detail::ResolveHostPath(host, full, host_path); rc != kDosOk) {
     return RecordError(rc);
   }
   return kDosOk;
 }
 
 std::string DosPathOfHost(std::string_view host_path) {
-  std::string_view rest = host_path;
-  if (IsBelowRoot(host_path)) rest.remove_prefix(g_root.size());
+  if (std::string form = detail::DosFormOfHost(host_path); !form.empty()) return form;
+  // Outside every drive (only possible when C: is mapped to a folder): the
+  // host names under C:\.
   std::string dos = "C:";
-  for (char c : rest) dos += c == '/' ? '\\' : detail::UpperAscii(c);
+  for (char c : host_path) dos += c == '/' ? '\\' : detail::UpperAscii(c);
   if (dos.size() == 2) dos += '\\';
   return dos;
 }
 
-std::uint8_t CurrentDrive() { return kDriveC; }
+std::uint8_t LogicalDrives() {
+  std::uint8_t count = kLogicalDrives;
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    if (DriveIsMounted(letter)) count = static_cast<std::uint8_t>(letter - 'A' + 1);
+  }
+  return count;
+}
 
-std::uint8_t SelectDrive(std::uint8_t /*drive*/) { return kLogicalDrives; }
+std::uint8_t CurrentDrive() {
+  const std::string cwd = detail::CurrentHostDirectory();
+  std::string root;
+  if (g_selected != 0 && detail::DriveHost(LetterOf(g_selected), root) && detail::IsBelow(cwd, root)) {
+    return g_selected;
+  }
+  const std::string form = DosPathOfHost(cwd);
+  return static_cast<std::uint8_t>(form[0] - 'A');
+}
+
+std::uint8_t SelectDrive(std::uint8_t drive) {
+  std::string root;
+  if (drive < 26 && detail::DriveHost(LetterOf(drive), root)) {
+    const std::uint8_t current = CurrentDrive();
+    if (drive != current) {
+      // Each drive keeps its own current directory, as on DOS.
+      g_drive_dirs[current] = detail::CurrentHostDirectory();
+      const std::string& kept = g_drive_dirs[drive];
+      const std::string target = !kept.empty() && detail::IsBelow(kept, root) ? kept : root;
+      if (chdir(target.empty() ? "/" : target.c_str()) != 0 && chdir(root.empty() ? "/" : root.c_str()) != 0) {
+        return LogicalDrives();
+      }
+    }
+    g_selected = drive;
+  }
+  return LogicalDrives();
+}
 
 std::uint16_t GetCurrentDirectory(std::uint8_t drive, std::string& dos_dir) {
-  if (drive != 0 && drive != kDriveC + 1) return RecordError(kDosInvalidDrive);
-  dos_dir = DosPathOfHost(detail::CurrentHostDirectory());
+  const int number = DriveNumberOf(drive);
+  if (number < 0) return RecordError(kDosInvalidDrive);
+  const char letter = LetterOf(static_cast<std::uint8_t>(number));
+  std::string root;
+  detail::DriveHost(letter, root);
+  // The current drive's is the working directory; another drive's is where
+  // it was left, else the working directory where that lies on the drive
+  // too, else the drive's root.
+  std::string host = detail::CurrentHostDirectory();
+  const std::string& kept = g_drive_dirs[static_cast<std::size_t>(number)];
+  if (number != CurrentDrive() && !kept.empty() && detail::IsBelow(kept, root)) {
+    host = kept;
+  } else if (!detail::IsBelow(host, root)) {
+    host = root;
+  }
+  // The directory's form on that drive ("D:\" at its root).
+  dos_dir = std::string(1, letter) + ":\\";
+  std::string_view rest = std::string_view(host).substr(root.size());
+  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  for (char c : rest) dos_dir += c == '/' ? '\\' : detail::UpperAscii(c);
   return kDosOk;
 }
 
@@ -101,13 +160,28 @@ std::uint16_t ChangeDirectory(std::string_view dos_path) {
   std::string host;
   if (const std::uint16_t rc = HostPathOf(dos_path, host); rc != kDosOk) return rc;
   if (const std::uint16_t rc = detail::HostDirectoryStatus(host); rc != kDosOk) return RecordError(rc);
+  const std::uint8_t current = CurrentDrive();
+  const std::string left = detail::CurrentHostDirectory();
   if (chdir(host.c_str()) != 0) return RecordError(DosErrorFromErrno(errno));
+  // As the DOS run-time library's ChDir, a path on another drive selects it;
+  // the drive left keeps its current directory.
+  const auto drive = static_cast<std::uint8_t>(detail::ExpandPathWhole(dos_path)[0] - 'A');
+  if (drive != current) g_drive_dirs[current] = left;
+  g_selected = drive;
   return kDosOk;
 }
 
 std::int64_t DiskFree(std::uint8_t drive) {
-  if (drive != 0 && drive != kDriveC + 1) return -1;
-  const std::string dir = detail::CurrentHostDirectory();
+  const int number = DriveNumberOf(drive);
+  if (number < 0) return -1;
+  std::string dir;
+  // The current drive's figure is that of the current directory, which
+  // may lie on another file system than the drive's folder.
+  if (number == CurrentDrive()) {
+    dir = detail::CurrentHostDirectory();
+  } else {
+    detail::DriveHost(LetterOf(static_cast<std::uint8_t>(number)), dir);
+  }
   struct statvfs vfs {};
   if (statvfs(dir.empty() ? "/" : dir.c_str(), &vfs) != 0) return -1;
   return static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
@@ -118,12 +192,42 @@ std::int32_t FreeSpace32(std::int64_t bytes) {
   return static_cast<std::int32_t>(bytes > kLimit ? kLimit : bytes);
 }
 
-std::string ProgramPath() {
-  if (g_program_path) return *g_program_path;
+namespace {
+
+// The host path of the running program (as the kernel reports it), or of
+// the path a test set, empty when unknown.
+std::string ProgramHostPath() {
+  if (g_program_path) {
+    std::string host;
+    return HostPathOf(*g_program_path, host) == kDosOk ? host : std::string();
+  }
   std::vector<char> buf(PATH_MAX + 1);
   const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return {};
-  return DosPathOfHost(std::string_view(buf.data(), static_cast<std::size_t>(n)));
+  return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::string ProgramPath() {
+  if (g_program_path) return detail::ShortestForm(*g_program_path);
+  const std::string host = ProgramHostPath();
+  return host.empty() ? host : DosPathOfHost(host);
+}
+
+void MountStartDrives() {
+  if (const char* fixed = std::getenv(kDrivesVariable); fixed != nullptr) MountDrivesFrom(fixed);
+  // Only folders on C: count: with C: mapped to a folder (tests), one
+  // outside it is not the program's to reach.
+  std::string dos_dir;
+  const auto reach = [&dos_dir](const std::string& host) {
+    if (detail::IsBelow(host, DriveRoot())) ReachHostFolder(host, dos_dir);
+  };
+  reach(detail::CurrentHostDirectory());
+  const std::string program = ProgramHostPath();
+  if (const std::size_t slash = program.rfind('/'); slash != std::string::npos) {
+    reach(slash == 0 ? "/" : program.substr(0, slash));
+  }
 }
 
 void SetProgramPath(std::optional<std::string> dos_path) { g_program_path = std::move(dos_path); }

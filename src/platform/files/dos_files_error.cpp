@@ -11,6 +11,7 @@ ExtendedErrorInfo g_last_error;
 constexpr std::uint8_t kClassOutOfResource = 1;
 constexpr std::uint8_t kClassAuthorization = 3;
 constexpr std::uint8_t kClassApplication = 7;
+constexpr std::uint8_t kClassMedia = 11;
 constexpr std::uint8_t kClassNotFound = 8;
 constexpr std::uint8_t kClassAlreadyExists = 12;
 constexpr std::uint8_t kClassUnknown = 13;
@@ -49,6 +50,16 @@ std::uint16_t RecordError(std::uint16_t code) {
     case kDosFileExists:
       info.error_class = kClassAlreadyExists;
       break;
+    case kDosWriteError:
+      info.error_class = kClassOutOfResource;
+      info.action = kActionAbort;
+      break;
+    case kDosDriveNotReady:
+    case kDosWriteFault:
+    case kDosReadFault:
+      info.error_class = kClassMedia;
+      info.action = kActionAbort;
+      break;
     default:
       info.error_class = kClassUnknown;
       info.action = kActionAbort;
@@ -58,7 +69,7 @@ std::uint16_t RecordError(std::uint16_t code) {
   return code;
 }
 
-std::uint16_t DosErrorFromErrno(int host_errno) {
+std::uint16_t DosErrorFromErrno(int host_errno, HostAccess access) {
   switch (host_errno) {
     case 0:
       return kDosOk;
@@ -79,7 +90,15 @@ std::uint16_t DosErrorFromErrno(int host_errno) {
       return kDosNotSameDevice;
     case EEXIST:
       return kDosFileExists;
-    default:  // EACCES, EPERM, EROFS, EISDIR, EBUSY, EIO and the rest
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDosWriteError;
+    case ENOMEDIUM:
+      return kDosDriveNotReady;
+    case EIO:
+      return access == HostAccess::kWrite ? kDosWriteFault : kDosReadFault;
+    default:  // EACCES, EPERM, EROFS, EISDIR, EBUSY and the rest
       return kDosAccessDenied;
   }
 }

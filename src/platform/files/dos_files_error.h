@@ -20,7 +20,11 @@ inline constexpr std::uint16_t kDosInvalidDrive = 15;
 inline constexpr std::uint16_t kDosNotSameDevice = 17;
 inline constexpr std::uint16_t kDosNoMoreFiles = 18;     // find-next past the last entry
 inline constexpr std::uint16_t kDosFileExists = 80;
-inline constexpr std::uint16_t kDosWriteError = 101;     // run-time library: a write that stops short
+inline constexpr std::uint16_t kDosWriteError = 101;     // run-time library: a write that stops short, a full disk
+// The run-time library's codes for the critical errors of a disk.
+inline constexpr std::uint16_t kDosDriveNotReady = 152;  // no medium in the drive
+inline constexpr std::uint16_t kDosWriteFault = 160;     // the device failed to write
+inline constexpr std::uint16_t kDosReadFault = 161;      // the device failed to read
 
 // Locus of the extended-error information: file services act on a block device.
 inline constexpr std::uint8_t kLocusBlockDevice = 2;
@@ -40,10 +44,16 @@ ExtendedErrorInfo LastExtendedError();
 // service can end with `return RecordError(code);`. Code 0 records nothing.
 std::uint16_t RecordError(std::uint16_t code);
 
-// The DOS error code for a host errno value (ENOENT 2, ENOTDIR 3, EMFILE 4,
-// EACCES/EPERM/EROFS 5, EBADF 6, ENOMEM 8, EXDEV 17, EEXIST 80; other
-// failures count as access denied).
-std::uint16_t DosErrorFromErrno(int host_errno);
+// What a failed host call was doing: looking or reading, or changing the
+// disk (a write, a cut, a flush, a rename, an erase, a link, a close).
+enum class HostAccess : std::uint8_t { kRead, kWrite };
+
+// The DOS error code for a host errno value: ENOENT 2, ENOTDIR 3, EMFILE 4,
+// EACCES/EPERM/EROFS 5, EBADF 6, ENOMEM 8, EXDEV 17 (not the same device),
+// EEXIST 80, ENOSPC/EDQUOT/EFBIG 101 (the disk is full), ENOMEDIUM 152, EIO
+// 161 (read fault) when reading and 160 (write fault) when changing the
+// disk; other failures count as access denied.
+std::uint16_t DosErrorFromErrno(int host_errno, HostAccess access = HostAccess::kRead);
 
 // The system version the program sees: 5.0.
 inline constexpr std::uint8_t kDosMajorVersion = 5;

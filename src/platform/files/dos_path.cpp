@@ -9,7 +9,7 @@
 namespace zamp::platform {
 namespace {
 
-constexpr std::size_t kPathCapacity = 79;  // characters of a DOS path string
+constexpr std::size_t kPathCapacity = kDosPathCapacity;
 
 bool IsDelimiter(char c) { return c == '\\' || c == '/' || c == ':'; }
 
@@ -47,12 +47,43 @@ std::string DosNameOf(std::string_view host_name) {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("?*") != std::string_view::npos; }
 
+namespace {
+
+// The names of a path after "." and ".." steps, in `names`; false when a
+// ".." would climb above the root (it then stays at the root, as on DOS).
+bool ResolveNames(const std::string& rest, std::vector<std::string>& names) {
+  bool within = true;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string name = rest.substr(start, end - start);
+    if (name == "..") {
+      if (names.empty()) {
+        within = false;
+      } else {
+        names.pop_back();
+      }
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  return within;
+}
+
+}  // namespace
+
 std::string ExpandPathWhole(std::string_view path) {
   std::string p = UpperAscii(path);
   for (char& c : p) {
     if (c == '/') c = '\\';
   }
-  char drive = static_cast<char>('A' + CurrentDrive());
+  // A path that starts with "/" is a host path, which lies on C: (the host
+  // root) whatever the current drive; one that starts with "\" lies on the
+  // current drive, as on DOS.
+  const bool host_path = !path.empty() && path.front() == '/';
+  char drive = host_path ? 'C' : static_cast<char>('A' + CurrentDrive());
   std::string rest = p;
   const bool has_drive = p.size() >= 2 && p[1] == ':' && p[0] >= 'A' && p[0] <= 'Z';
   if (has_drive) {
@@ -60,7 +91,8 @@ std::string ExpandPathWhole(std::string_view path) {
     rest = p.substr(2);
     if (rest.empty()) return std::string(1, drive) + ":\\";  // a bare drive is its root
   }
-  if (rest.empty() || rest[0] != '\\') {
+  const bool relative = rest.empty() || rest[0] != '\\';
+  if (relative) {
     // Not rooted: start from the drive's current directory ("C:\HOME\ALICE").
     std::string base;
     if (GetCurrentDirectory(static_cast<std::uint8_t>(drive - 'A' + 1), base) != kDosOk) {
@@ -69,17 +101,17 @@ std::string ExpandPathWhole(std::string_view path) {
     rest = base.substr(2) + (base.size() > 3 && !rest.empty() ? "\\" : "") + rest;
   }
   std::vector<std::string> names;
-  std::size_t start = 0;
-  while (start <= rest.size()) {
-    std::size_t end = rest.find('\\', start);
-    if (end == std::string::npos) end = rest.size();
-    const std::string name = rest.substr(start, end - start);
-    if (name == "..") {
-      if (!names.empty()) names.pop_back();  // ".." at the root stays at the root
-    } else if (!name.empty() && name != ".") {
-      names.push_back(name);
+  if (!ResolveNames(rest, names) && relative) {
+    // A relative path that climbs above the root of a drive given to a
+    // folder climbs on in the host, as it would from that folder: "..\ZAMP"
+    // in D:\ is the folder beside D:'s, on C:.
+    std::string folder;
+    if (DriveCForm(drive, folder)) {
+      drive = 'C';
+      rest = folder.substr(2) + "\\" + rest;
+      names.clear();
+      ResolveNames(rest, names);
     }
-    start = end + 1;
   }
   std::string out(1, drive);
   out += ":\\";
@@ -89,12 +121,17 @@ std::string ExpandPathWhole(std::string_view path) {
   }
   // A trailing "\" of a directory name is kept; "\." and "\.." end without one.
   if (!names.empty() && !rest.empty() && rest.back() == '\\') out += '\\';
-  return out;
+  return detail::ShortestForm(std::move(out));
 }
 
 }  // namespace detail
 
-std::string ExpandPath(std::string_view path) { return CutPath(detail::ExpandPathWhole(path)); }
+std::string ExpandPath(std::string_view path) {
+  std::string full = detail::ExpandPathWhole(path);
+  // Cut, it would name another file: a path that fits on no drive is none.
+  if (full.size() > kPathCapacity) full.clear();
+  return full;
+}
 
 std::string ExpandPathUncut(std::string_view path) { return detail::ExpandPathWhole(path); }
 

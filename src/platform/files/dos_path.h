@@ -8,13 +8,16 @@
 namespace zamp::platform {
 
 // Full-path expansion: "/" written as "\", the current drive added when none
-// is given, the drive's current directory added when the path is not rooted,
+// is given (C: for a host path, one that starts with "/"), the drive's current directory added when the path is not rooted,
 // "." and ".." steps resolved (".." at the root stays there), a to z
 // upper-cased, a bare drive ("C:") made its root ("C:\"). A trailing "\" is
-// kept. The result is cut to 79 characters.
+// kept. The result is the path's shortest form through the drives
+// (drive_table.h): C:\SRV\ZAMP\CRC.ZMP is D:\CRC.ZMP while D: stands for
+// /srv/zamp. A result that passes 79 characters even so is empty: cut, it
+// would name another file.
 std::string ExpandPath(std::string_view path);
-// The same expansion without the cut, for callers that must leave a path
-// alone when it does not fit in 79 characters: cut, it would name another file.
+// The same expansion, whatever its length, for callers that test the fit
+// themselves.
 std::string ExpandPathUncut(std::string_view path);
 
 // A path split into directory (up to and including the last "\", "/" or ":"),

@@ -24,8 +24,30 @@ std::string UpperAscii(std::string_view text);
 std::string DosNameOf(std::string_view host_name);
 
 // The host directory of the current directory: the working directory when it
-// lies below the drive root, else the root itself.
+// lies on a drive (below C:'s root or a mounted folder), else C:'s root.
 std::string CurrentHostDirectory();
+
+// The drive table (drive_table.cpp).
+// Whether a host path lies in the host folder `root` ("" for "/").
+bool IsBelow(std::string_view host, std::string_view root);
+// The host folder of a drive letter (C or mounted; "" for "/"); false when
+// the letter stands for nothing.
+bool DriveHost(char letter, std::string& host);
+bool AnyDriveMounted();
+// The C: form of a mounted drive's folder ("C:\\TMP\\DEEP"); false for C:,
+// for a letter that stands for nothing, and for a folder with no form on C:.
+bool DriveCForm(char letter, std::string& form);
+// The shortest DOS form of an absolute host path through the drives; empty
+// when it lies on no drive.
+std::string DosFormOfHost(std::string_view host);
+// The shortest form of an expanded DOS path ("X:\..."): its form on the
+// drive whose folder holds it with the shortest result, found by the C:
+// forms of the mounted folders. Unchanged without mounted drives.
+std::string ShortestForm(std::string expanded);
+// Forgets what the name lookup remembers (the names kept of host
+// directories and the directories resolved), and the drive selected last.
+void ForgetNames();
+void ForgetSelectedDrive();
 
 // For tests of the case-insensitive lookup's directory-name cache: how many
 // seconds its settling clock runs ahead of the host clock (0 normally), and

@@ -110,7 +110,22 @@ bool SetProgramCounter(void* context, std::uintptr_t pc) {
 #endif
 }
 
-void DivideTrap(int, siginfo_t* info, void* context) {
+// A signal sent from outside (kill -FPE, sigqueue, the kernel for another
+// process's sake) is no trap of this program: nothing of the program runs,
+// the terminal is put back and the signal's own action ends the process.
+bool SentFromOutside(const siginfo_t* info) { return info->si_code <= 0 || info->si_code == SI_KERNEL; }
+
+void EndBySignal(int sig) {
+  RestoreTerminalFromSignal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void DivideTrap(int sig, siginfo_t* info, void* context) {
+  if (SentFromOutside(info)) {
+    EndBySignal(sig);
+    return;
+  }
   std::uint16_t code = kErrorDivisionByZero;
   bool coprocessor = true;
   switch (info->si_code) {

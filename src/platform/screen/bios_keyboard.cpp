@@ -8,6 +8,9 @@
 #include "platform/screen/video.h"
 
 namespace zamp::platform {
+
+bool CtrlZSuspends = true;
+
 namespace {
 
 // Keys beyond this many are dropped, as the BIOS drops keys into a full

@@ -14,6 +14,13 @@
 // Ctrl-C (0x2E03) while BreakCheck is on ends the program as the run-time
 // library does on Ctrl-Break: terminal restored, exit code 255. While
 // BreakCheck is off it is an ordinary key.
+//
+// Ctrl-Z (0x2C1A) typed at the terminal suspends the program as it does any
+// full-screen program (the terminal put back, the shell's prompt; the screen
+// drawn again when it continues), unless CtrlZSuspends is off: where the
+// program gives character 26 a meaning of its own (the pick list's Down), it
+// turns it off and Ctrl-Z is an ordinary key. Keys injected by tests never
+// suspend.
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -22,6 +29,8 @@ namespace zamp::platform {
 
 inline constexpr std::uint16_t kKeyCtrlC = 0x2E03;
 inline constexpr int kBreakExitCode = 255;
+inline constexpr std::uint16_t kKeyCtrlZ = 0x2C1A;
+extern bool CtrlZSuspends;  // on at start
 
 // Function 01h: true when a key is waiting; the key stays in the buffer.
 // Reads terminal input that has arrived without waiting for more.

@@ -112,9 +112,9 @@ void StartHeadless(const HeadlessOptions& options) {
   detail::Reset();
 }
 
-bool StartTerminal() {
+bool StartTerminal(std::string_view message_prefix) {
   StopScreen();
-  detail::ScreenBackend* terminal = detail::OpenTerminalBackend();
+  detail::ScreenBackend* terminal = detail::OpenTerminalBackend(message_prefix);
   if (!terminal) return false;
   detail::g_backend = terminal;
   detail::Reset();

@@ -6,6 +6,7 @@
 // without any set-up.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zamp::platform {
 
@@ -25,8 +26,9 @@ void StartHeadless(const HeadlessOptions& options = {});
 // way out (exit, Ctrl-C break, the signals INT, TERM, HUP, QUIT, SEGV, BUS, FPE,
 // ABRT, PIPE; put back while stopped by TSTP). When standard input or output is
 // not a terminal, writes a message to standard error and returns false; the
-// caller then ends with exit code 1.
-bool StartTerminal();
+// caller then ends with exit code 1. The message starts with
+// `message_prefix` (a tool's "zmp: ").
+bool StartTerminal(std::string_view message_prefix = {});
 
 // Puts the terminal back as it was found (no-op when headless or already
 // stopped). At a normal end input still on its way is drained.

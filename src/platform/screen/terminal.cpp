@@ -33,7 +33,22 @@ constexpr char kEnter[] = "\x1b[?1049h\x1b[?7l\x1b=\x1b[?25l\x1b[0m\x1b[2J";
 // keypad back, the alternate screen left.
 constexpr char kLeave[] = "\x1b[0m\x1b[r\x1b[?25h\x1b[?7h\x1b>\x1b[?1049l";
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGPIPE};
+// Every signal whose default action ends the process (besides SIGKILL, which
+// cannot be caught), and the real-time signals after them: each of them puts
+// the terminal back first. SIGXFSZ comes from a write past `ulimit -f`.
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE,
+                                 SIGABRT, SIGPIPE, SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ,
+                                 SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+};
+
+template <typename Each>
+void ForEachFatalSignal(Each each) {
+  for (int sig : kFatalSignals) each(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
 constexpr int kIdleMs = 55;  // one timer tick
 
 // State read by signal handlers.
@@ -69,8 +84,9 @@ void EnterRaw() {
   g_raw = 1;
 }
 
-// A signal that ends the program (INT, TERM, HUP, QUIT, PIPE from outside,
-// and a crash while nothing else has taken SEGV, BUS, FPE): the terminal is put
+// A signal that ends the program (INT, TERM, HUP, QUIT, PIPE, USR1 and the
+// others from outside, a file grown past its limit, and a crash while nothing
+// else has taken SEGV, BUS, FPE): the terminal is put
 // back, then the signal's own action ends the process, so the parent sees
 // which signal it was (a shell reports 128 + the signal number). The run-time
 // library's exit codes belong to the program's own ends (Halt, run-time
@@ -168,15 +184,18 @@ long NowMs() {
 
 class TerminalBackend final : public ScreenBackend {
  public:
-  bool Open() {
+  bool Open(std::string_view message_prefix) {
+    const auto say = [message_prefix](const char* text) {
+      std::string line(message_prefix);
+      std::fputs(line.append(text).c_str(), stderr);
+    };
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-      std::fputs("This program needs a terminal: standard input and output must not be redirected.\n",
-                 stderr);
+      say("This program needs a terminal: standard input and output must not be redirected.\n");
       return false;
     }
     g_fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (g_fd < 0 || tcgetattr(g_fd, &g_saved) != 0 || pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      std::fputs("This program cannot set up the terminal /dev/tty.\n", stderr);
+      say("This program cannot set up the terminal /dev/tty.\n");
       if (g_fd >= 0) ::close(g_fd);
       g_fd = -1;
       return false;
@@ -195,7 +214,7 @@ class TerminalBackend final : public ScreenBackend {
     renderer_.SetOptions({utf8_, colour_});
     ReadSize();
 
-    for (int sig : kFatalSignals) Install(sig, FatalSignal, 0, true);
+    ForEachFatalSignal([](int sig) { Install(sig, FatalSignal, 0, true); });
     Install(SIGTSTP, StopSignal, SA_RESTART, true);
     // These two only wake the loop; they are wanted even when ignored.
     Install(SIGCONT, ContinueSignal, SA_RESTART, false);
@@ -207,7 +226,7 @@ class TerminalBackend final : public ScreenBackend {
   void Close() {
     if (g_fd < 0) return;
     Flush();
-    for (int sig : kFatalSignals) Uninstall(sig, FatalSignal);
+    ForEachFatalSignal([](int sig) { Uninstall(sig, FatalSignal); });
     Uninstall(SIGTSTP, StopSignal);
     Uninstall(SIGCONT, ContinueSignal);
     Uninstall(SIGWINCH, ResizeSignal);
@@ -308,20 +327,39 @@ class TerminalBackend final : public ScreenBackend {
   // Queues decoded keys; true when any was queued. While the screen is hidden
   // behind the request to enlarge the terminal, typed keys are thrown away
   // with the bell, so that nothing acts where the user cannot see it. Ctrl-C
-  // with break checking on still ends the program.
+  // with break checking on still ends the program; Ctrl-Z suspends it
+  // wherever it is no key of the program's.
   bool Deliver(const std::vector<std::uint16_t>& keys) {
     if (keys.empty()) return false;
     if (renderer_.ShowingRequest()) {
       for (std::uint16_t k : keys) {
         if (k == kKeyCtrlC && BreakCheck) QueueKey(k);
+        if (k == kKeyCtrlZ && CtrlZSuspends) Suspend();
       }
       renderer_.Bell();
       Flush();
       return false;
     }
     const int before = KeysQueued();
-    for (std::uint16_t k : keys) QueueKey(k);
+    for (std::uint16_t k : keys) {
+      if (k == kKeyCtrlZ && CtrlZSuspends) {
+        Suspend();
+      } else {
+        QueueKey(k);
+      }
+    }
     return KeysQueued() != before;
+  }
+
+  // Ctrl-Z: the job stops as the terminal's own suspend character would stop
+  // it (the whole process group); this process goes through the TSTP
+  // handler, which puts the terminal back, and through CONT, which sets it up
+  // again and wakes the loop to draw the screen anew. Where TSTP was ignored
+  // when the program started (no job control), nothing happens.
+  void Suspend() {
+    if (!g_installed[SIGTSTP]) return;
+    Flush();
+    ::kill(0, SIGTSTP);
   }
 
   // Waits up to timeout_ms (-1: no limit) for terminal input or a wake-up,
@@ -379,7 +417,9 @@ TerminalBackend g_terminal;
 
 }  // namespace
 
-ScreenBackend* OpenTerminalBackend() { return g_terminal.Open() ? &g_terminal : nullptr; }
+ScreenBackend* OpenTerminalBackend(std::string_view message_prefix) {
+  return g_terminal.Open(message_prefix) ? &g_terminal : nullptr;
+}
 
 void CloseTerminalBackend() { g_terminal.Close(); }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # error_probe in a real terminal (an 80x25 tmux pane on a private server):
 # every way the error module ends the program leaves the terminal settings
-# (stty -g) as they were, with the exit code, the standard error line and
+# (stty -g) as they were, the alternate screen left and the cursor shown, with the exit code, the standard error line and
 # the exit procedures the way asks for (all of them before the terminal's
 # restore: "Z+").
 #
@@ -47,12 +47,13 @@ wait_file() {
   return 1
 }
 
-# start MODE: runs the probe in a fresh session between two stty -g.
+# start MODE [NAME]: runs the probe in a fresh session between two stty -g;
+# its process id goes to NAME/pid.
 start() {
-  local d="$work/$1"
+  local d="$work/${2:-$1}"
   mkdir -p "$d"
   tm new-session -d -s probe -x 80 -y 25 \
-    "stty -g >$d/before; $probe $1 $d/chain 2>$d/err; echo \$? >$d/rc; stty -g >$d/after; sleep 60"
+    "stty -g >$d/before; bash -c 'echo \$\$ >$d/pid; exec $probe $1 $d/chain' 2>$d/err; echo \$? >$d/rc; stty -g >$d/after; sleep 60"
 }
 
 # finish MODE RC CHAIN ERR_PATTERN: the exit code, the exit procedures run,
@@ -76,6 +77,12 @@ finish() {
   if ! cmp -s "$d/before" "$d/after"; then
     echo "FAIL: $1 left the terminal changed:" >&2
     cat "$d/before" "$d/after" >&2
+    return 1
+  fi
+  local modes
+  modes=$(tm display-message -p -t probe 'alternate #{alternate_on} cursor #{cursor_flag}')
+  if [ "$modes" != "alternate 0 cursor 1" ]; then
+    echo "FAIL: $1 left the terminal with $modes (want alternate 0 cursor 1)" >&2
     return 1
   fi
   tm kill-session -t probe
@@ -105,3 +112,10 @@ wait_for "error_probe plain"
 wait_for "press a key"
 tm send-keys -t probe Enter
 finish plain 0 CBAZ+ ""
+
+# SIGFPE sent from outside is no division by zero: no dialog, none of the
+# program's exit procedures; the terminal is put back and the signal ends it.
+start plain outside-fpe
+wait_for "press a key"
+kill -FPE "$(cat "$work/outside-fpe/pid")"
+finish outside-fpe 136 "" ""

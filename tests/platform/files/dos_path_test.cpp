@@ -48,11 +48,14 @@ TEST_F(DosPathTest, ExpandPathCompletesAndResolves) {
   }
 }
 
-TEST_F(DosPathTest, ExpandPathCutsTo79Characters) {
+TEST_F(DosPathTest, ExpandPathNeverCutsAPathIntoAnother) {
+  // Cut to 79 characters, the path would name another file: it fits on no
+  // drive, so it expands to nothing; the uncut expansion keeps it whole.
   const std::string long_name = "C:\\" + std::string(100, 'a');
-  const std::string out = ExpandPath(long_name);
-  EXPECT_EQ(out.size(), 79u);
-  EXPECT_EQ(out, "C:\\" + std::string(76, 'A'));
+  EXPECT_EQ(ExpandPath(long_name), "");
+  EXPECT_EQ(ExpandPathUncut(long_name), "C:\\" + std::string(100, 'A'));
+  const std::string fits = "C:\\" + std::string(76, 'a');
+  EXPECT_EQ(ExpandPath(fits), "C:\\" + std::string(76, 'A'));
 }
 
 TEST(SplitPath, KeepsLongNamesAndSplitsAtTheLastDot) {

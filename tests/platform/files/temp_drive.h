@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder mapped as drive C: for the duration of a test, with the
 // working directory inside it. Helpers make host files and directories in it.
+// Drives given to folders meanwhile are taken back at the end.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ class TempDrive {
   }
   ~TempDrive() {
     std::filesystem::current_path(previous_cwd_);
+    platform::UnmountDrives();
     platform::SetDriveRoot("/");
     std::error_code ignored;
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,

@@ -119,6 +119,19 @@ TEST(RunTimeErrorDeathTest, TrapsBecomeRunTimeErrors) {
       ::testing::ExitedWithCode(216), "^Runtime error 216 at ");
 }
 
+// SIGFPE sent as a signal (kill -FPE; si_code no trap's) is no run-time
+// error: nothing of the program runs, the signal itself ends the process.
+TEST(RunTimeErrorDeathTest, ASignalledFpeIsNoRunTimeError) {
+  EXPECT_EXIT(
+      {
+        InstallRunTimeTraps();
+        InsertExitProcedure(ProcA);
+        ::kill(::getpid(), SIGFPE);
+        Say("survived");
+      },
+      ::testing::KilledBySignal(SIGFPE), "^$");
+}
+
 // A stack overflow still reaches the crash handler (alternate stack).
 __attribute__((noinline)) int Deep(int n) {
   volatile char pad[1024];

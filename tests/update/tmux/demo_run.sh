@@ -2,7 +2,8 @@
 # The real ZAMP9502.EXE of the demo in a real terminal (tmux, 80x25) from
 # start to end: the introduction with the path question, Enter, the merge,
 # the NEWFOR.311 viewer, Esc. Then the collection is checked with zmp and
-# the terminal must be as it was before.
+# the terminal must be as it was before. Then a run that hits a file size
+# limit while it extracts the package.
 #
 #   demo_run.sh PATH/TO/ZAMP9502.EXE PATH/TO/zmp DEMO_DIR
 set -euo pipefail
@@ -63,4 +64,32 @@ cmp -s MISC.ZMP "$demo/MISC.ZMP" || fail "MISC.ZMP was changed"
 [ "$(ls | wc -l)" = 10 ] || fail "the collection holds $(ls)"
 [ ! -e "$work/RUN/ZAMP9502.DDD" ] || fail "the extracted package is still there"
 ls "$work/RUN" | grep -q '\.PAS$' && fail "a member file was left in the current directory"
+cd "$work"
+
+# A file size limit (ulimit -f) hit while the package is extracted: SIGXFSZ
+# ends the program, with the terminal as it was (settings, the alternate
+# screen left, the cursor shown).
+mkdir -p "$work/LIMITED"
+cp "$exe" "$work/LIMITED/ZAMP9502.EXE"
+cat >"$work/limited.sh" <<SCRIPT
+cd "$work/LIMITED"
+before=\$(stty -g)
+(ulimit -c 0 -f 1; ZAMP="$work/ZAMP" exec ./ZAMP9502.EXE)
+code=\$?
+after=\$(stty -g)
+echo "\$code" >"$work/limited-code"
+[ "\$before" = "\$after" ] && echo same >"$work/limited-stty"
+sleep 30
+SCRIPT
+session=limited
+t new-session -d -s limited -x 80 -y 25 "bash $work/limited.sh"
+for ((i = 0; i < 200; i++)); do
+  [ -f "$work/limited-code" ] && break
+  sleep 0.05
+done
+[ -f "$work/limited-code" ] || fail "the program did not end at the file size limit"
+[ "$(cat "$work/limited-code")" = $((128 + $(kill -l XFSZ))) ] || fail "exit code $(cat "$work/limited-code") at the file size limit"
+[ -f "$work/limited-stty" ] || fail "the terminal settings were not put back after SIGXFSZ"
+modes=$(t display-message -p -t limited 'alternate #{alternate_on} cursor #{cursor_flag}')
+[ "$modes" = "alternate 0 cursor 1" ] || fail "after SIGXFSZ the terminal shows $modes"
 echo "OK"

@@ -5,8 +5,9 @@
 # that keys typed behind it do nothing, and the repaint after a resize; checks
 # that waiting for a key takes no wake-ups; and checks that the terminal is as
 # it was (stty -g, the alternate screen left, the cursor shown) while stopped
-# by TSTP and after a normal end, SIGTERM, SIGINT, SIGHUP, SIGSEGV and a crash
-# from inside, and that signals ignored at the start stay ignored.
+# by TSTP and after a normal end, SIGTERM, SIGINT, SIGHUP, SIGSEGV, every
+# other signal that ends a process (SIGUSR1, SIGXFSZ, ...) and a crash from
+# inside, and that signals ignored at the start stay ignored.
 #
 # usage: screen_diag_tmux.sh PATH_TO_SCREEN_DIAG
 set -euo pipefail
@@ -256,6 +257,14 @@ finish ignored 0
 start segv
 kill -SEGV "$(cat "$work/segv/pid")"
 finish segv 139
+
+# Every other signal whose default action ends the process: the terminal is
+# put back, then the signal ends it (no core files: ulimit -c 0).
+for sig in USR1 USR2 ALRM XFSZ ILL TRAP SYS XCPU VTALRM PROF IO PWR RTMIN RTMAX; do
+  start "sig$sig" "ulimit -c 0;"
+  kill -"$sig" "$(cat "$work/sig$sig/pid")"
+  finish "sig$sig" $((128 + $(kill -l "$sig")))
+done
 
 start crash
 tm send-keys -t diag s
