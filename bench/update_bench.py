@@ -3,7 +3,8 @@
 beside the floor of the I/O its rewrites must do, on generated collections.
 
 The run: the update program (the package appended to it) started in a
-fresh copy of the collection, Enter at the path question, until the viewer
+fresh copy of the collection left alone for two seconds (as a collection
+is that nobody has just changed), Enter at the path question, until the viewer
 shows NEWFOR.311 (its last line has arrived on the terminal); the peak
 memory (VmHWM) is read there, then Esc ends it.
 
@@ -47,6 +48,7 @@ LAST_LINE = "END OF THE NEW SNIPPETS FOR THE BENCHMARK"
 # Archives of different sizes: shares 1 to 19 of the whole, in turn.
 WEIGHTS = [1 + (i * 7) % 19 for i in range(len(NAMES))]
 TRAILER = 129  # bytes after the end marker
+SETTLED = 2.1  # seconds a collection is left alone before its run
 
 
 def log(text):
@@ -189,6 +191,11 @@ def run_program(work, coll, exe):
         f.write(b"What is new in the benchmark package\r\n\r\n" + LAST_LINE.encode() + b"\r\n")
     subprocess.run(["sync"], check=True)
     read_into_cache(os.path.join(drive, "ZAMP"))
+    # As a collection is when its update starts: not changed in the last
+    # seconds (the name lookup keeps a folder's names from then on).
+    settle = SETTLED - (time.time() - os.stat(os.path.join(drive, "ZAMP")).st_ctime)
+    if settle > 0:
+        time.sleep(settle)
     here = os.getcwd()
     os.chdir(os.path.join(drive, "RUN"))
     os.environ["ZAMP"] = os.path.join(drive, "ZAMP")

@@ -6,7 +6,7 @@
 //   viewer_index_bench jump FILE COUNT          opens FILE, then times COUNT random
 //                                               jumps and COUNT next-line moves
 //
-// FILE is a host path; it is reached through drive C: mapped to "/". The
+// FILE is a host path of any depth (a deep folder gets a drive of its own). The
 // viewer's block size, 8192 bytes, is used throughout.
 #include <sys/resource.h>
 
@@ -49,7 +49,11 @@ int Generate(const char* path, long megabytes) {
 }
 
 std::unique_ptr<zamp::viewer::PagedTextFile> OpenOrSay(const char* path) {
-  const std::string dos = zamp::platform::DosPathOfHost(std::filesystem::absolute(path).string());
+  const std::filesystem::path host = std::filesystem::absolute(path);
+  // A file too deep for a DOS path is reached through a drive given to its folder.
+  std::string folder;
+  zamp::platform::ReachHostFolder(host.parent_path().string(), folder);
+  const std::string dos = zamp::platform::DosPathOfHost(host.string());
   auto file = zamp::viewer::OpenPagedFile(dos, kViewerBlock);
   if (!file) {
     std::fprintf(stderr, "Not enough memory.\n");

@@ -5,7 +5,9 @@
 # run, copies a new file of the archive's size at that add (copy_file_range),
 # fsyncs it, renames it over the archive and fsyncs the folder. Run and floor
 # are measured in pairs, in alternating order, after a warm-up of each;
-# medians, min and max, the ratio, and the run's peak memory.
+# medians, min and max, the ratio, and the run's peak memory. Each run
+# starts on a copy of the collection left alone for two seconds, as a
+# collection is that nobody has just changed.
 #
 #   scripts/bench-update.sh [--quick] [build-dir] [runs]
 #

@@ -29,6 +29,14 @@
 // - Header walks and the copies of unchanged members go through one block of
 //   256 KB when the memory budget has room for it beside what the operation
 //   needs, else through 4 KB blocks: never a failure for the lack of it.
+// - An archive whose members have all gone (the EndMarker and its trailer,
+//   130 bytes) is still an archive: it opens, lists no member (19906) and
+//   takes members.
+// - AddFiles and DeleteMembers refuse (9964) an archive whose member list
+//   does not account for its whole file (layout.h), leaving it as it is.
+// - The count and title a caller means to write after an add or delete can
+//   go into the new archive before it takes the name (SetNextTrailer): the
+//   change is then one step, and the bytes are those WriteTrailer would give.
 // - AddFiles never adds the archive it rewrites (nor its temporary files),
 //   by whatever name or link a mask reaches it: for the masks it is not
 //   there, as it was not on DOS while renamed out of the way.
@@ -36,6 +44,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "archive/layout.h"
 #include "archive/masks.h"
 #include "archive/member_header.h"
 #include "archive/member_list.h"
@@ -56,8 +65,13 @@ using HeaderFiller = void (*)(MemberHeader& header);
 inline constexpr std::uint16_t kStorePlainNames = 0x0100;  // members under their name without directory
 
 // Opens an existing archive for reading and writing and finds its first
-// member header (9965 when there is none in the first 2048 bytes).
+// member header (9965 when there is none in the first 2048 bytes, unless
+// the archive has no members: see IsEmptyArchive).
 void OpenArchive(std::string_view name);
+// An archive without members: the EndMarker followed by its trailer (with
+// the banner word), 130 bytes. It opens as an archive whose first header
+// position holds the EndMarker; members may be added to it.
+bool IsEmptyArchive(std::string_view name);
 // Makes a new archive (extension "LZH" added when the name has none) and
 // leaves it open; 9963 when a file of that name exists. The name shows up
 // only once the first AddFiles has written a complete archive with its
@@ -84,6 +98,13 @@ void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count);
 // WriteTrailer (defaults unless set), so that a run stopped in between
 // leaves the category's title in place.
 void SetNewArchiveTrailer(const ArchiveTrailer& trailer);
+// The trailer (the Title of `trailer`, `member_count`) that the next
+// AddFiles or DeleteMembers on the open archive writes into the new archive
+// before it takes the archive's name: the members and the count change in
+// one step, and a later WriteTrailer of the same figures changes no byte.
+// Without it a rewrite carries the old archive's trailer. Used once;
+// dropped by CloseArchive, OpenArchive and CreateArchive.
+void SetNextTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count);
 
 // The member's bytes to the memory sink; 19960 for an unknown method, 19962
 // when the CRC-16 of the bytes produced differs from the header's.
@@ -97,6 +118,14 @@ void AddFiles(const MaskList& masks);
 void AddFile(std::string_view file_name);
 // Removes every member whose name matches a mask.
 void DeleteMembers(const MaskList& masks);
+
+// Clears up after rewrites that a killed process left unfinished in the
+// directory `dir`: every NAME.)2( (a new archive that never took its name)
+// is erased; every NAME.)1( (a second name of the old archive) is erased
+// when an archive NAME.* is beside it, else it is the only copy and is
+// renamed back to NAME.ZMP. Failures are ignored: what stays is tried again
+// next time. A directory too deep for the patterns is left alone.
+void RemoveRewriteLeftovers(std::string_view dir);
 
 void SetMemorySink(MemorySink sink);
 void SetHeaderFiller(HeaderFiller filler);

@@ -19,8 +19,6 @@ Status ArchiveStatus = kOk;
 
 namespace {
 
-constexpr std::size_t kSearchSize = 2048;  // bytes searched for the first header
-
 ArchiveModule g_module;
 
 }  // namespace
@@ -70,13 +68,17 @@ Status FindFirstHeader(FileHandle file, std::uint32_t& offset) {
   std::uint32_t where = 0;
   Status s = platform::SeekFile(file, 0, platform::SeekOrigin::kStart, where);
   if (s != kOk) return s;
-  std::array<std::uint8_t, kSearchSize> head{};
+  std::array<std::uint8_t, kFirstHeaderSearch> head{};
   std::uint32_t m = 0;
-  s = platform::ReadFile(file, head.data(), kSearchSize, m);
+  s = platform::ReadFile(file, head.data(), kFirstHeaderSearch, m);
   if (s != kOk) return s;
+  return FindFirstHeaderIn(head.data(), m, offset);
+}
+
+Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32_t& offset) {
   // The method's "-z" and closing "-"; the header starts two bytes earlier.
   // A match in the first two bytes would put it before the file's start.
-  for (std::uint32_t i = 0; i + 5 < m; ++i) {
+  for (std::uint32_t i = 0; i + 5 < size; ++i) {
     if (head[i] == '-' && head[i + 1] == 'z' && head[i + 4] == '-') {
       if (i < 2) return kNotAnArchive;
       offset = i - 2;
@@ -84,6 +86,20 @@ Status FindFirstHeader(FileHandle file, std::uint32_t& offset) {
     }
   }
   return kNotAnArchive;
+}
+
+Status FindEndMarker(FileHandle file, std::uint32_t first_header, std::uint64_t& end) {
+  std::array<std::uint8_t, kBlockSize> small{};
+  WorkBuffer buffer(small.data(), small.size());
+  HeaderReader reader(file, buffer);
+  end = first_header;
+  for (;;) {
+    MemberHeader header;
+    const HeaderAt at = reader.Read(end, header);
+    if (at.result == HeaderRead::kFailed) return at.status;
+    if (at.result == HeaderRead::kEnd) return kOk;
+    end = at.next;
+  }
 }
 
 std::string TempName(std::string_view archive_name, int which) {
@@ -96,6 +112,7 @@ namespace {
 // Closes the archive; a new archive that never got its members leaves nothing behind.
 Status CloseModuleFile() {
   ArchiveModule& m = Module();
+  m.next_trailer.reset();
   if (m.file == kNoHandle) return kOk;
   const Status s = platform::CloseFile(m.file);
   m.file = kNoHandle;
@@ -106,6 +123,21 @@ Status CloseModuleFile() {
   return s;
 }
 
+// The EndMarker followed by a trailer with the banner word, and nothing else.
+bool IsMemberless(FileHandle file) {
+  std::uint32_t size = 0;
+  std::uint32_t where = 0;
+  std::array<std::uint8_t, 1 + trailer_layout::kSize> bytes{};
+  if (platform::FileSize(file, size) != kOk || size != bytes.size() ||
+      platform::SeekFile(file, 0, platform::SeekOrigin::kStart, where) != kOk ||
+      ReadExactly(file, bytes.data(), bytes.size()) != kOk || bytes[0] != kEndMarker) {
+    return false;
+  }
+  ArchiveTrailer trailer;
+  std::copy(bytes.begin() + 1, bytes.end(), trailer.raw.begin());
+  return trailer.HasBannerWord();
+}
+
 }  // namespace
 
 void OpenArchive(std::string_view name) {
@@ -114,13 +146,28 @@ void OpenArchive(std::string_view name) {
   m.name = util::Cut(name, util::kMaxPath);
   m.new_archive = false;
   m.first_header = 0;
+  m.next_trailer.reset();
   ArchiveStatus = platform::OpenFile(m.name, platform::OpenMode::kReadWrite, platform::ShareMode::kDenyNone, m.file);
   if (ArchiveStatus != kOk) {
     m.file = kNoHandle;
     return;
   }
   ArchiveStatus = FindFirstHeader(m.file, m.first_header);
+  // An archive whose members have all gone is still one: its EndMarker
+  // stands where the first header would.
+  if (ArchiveStatus == kNotAnArchive && IsMemberless(m.file)) {
+    ArchiveStatus = kOk;
+    m.first_header = 0;
+  }
   m.scan_pos = m.first_header;
+}
+
+bool IsEmptyArchive(std::string_view name) {
+  FileHandle file = kNoHandle;
+  if (platform::OpenFile(name, platform::OpenMode::kRead, platform::ShareMode::kDenyNone, file) != kOk) return false;
+  const bool memberless = IsMemberless(file);
+  platform::CloseFile(file);
+  return memberless;
 }
 
 void CreateArchive(std::string_view name) {
@@ -160,6 +207,10 @@ std::uint32_t FirstHeaderOffset() { return Module().first_header; }
 
 void SetNewArchiveTrailer(const ArchiveTrailer& trailer) { Module().new_trailer = trailer; }
 
+void SetNextTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {
+  Module().next_trailer = TrailerToWrite(trailer, member_count);
+}
+
 void ReadTrailer(ArchiveTrailer& trailer) {
   trailer = ArchiveTrailer::Defaults();
   // A failure before the read stays, and the caller keeps the defaults.
@@ -193,20 +244,10 @@ void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {
   if (m.file == kNoHandle) return;
   std::uint32_t size = 0;
   if (platform::FileSize(m.file, size) != kOk || size == 0) return;
-  // The EndMarker's position.
-  std::array<std::uint8_t, kBlockSize> small{};
-  WorkBuffer buffer(small.data(), small.size());
-  HeaderReader reader(m.file, buffer);
-  std::uint64_t pos = m.first_header;
-  for (;;) {
-    MemberHeader header;
-    const HeaderAt at = reader.Read(pos, header);
-    if (at.result == HeaderRead::kFailed) {
-      ArchiveStatus = at.status;
-      return;
-    }
-    if (at.result == HeaderRead::kEnd) break;
-    pos = at.next;
+  std::uint64_t pos = 0;
+  if (const Status s = FindEndMarker(m.file, m.first_header, pos); s != kOk) {
+    ArchiveStatus = s;
+    return;
   }
   // A walk that ends past the file's end has met a last member cut off by
   // it (or a PackedSize that points beyond it): a trailer written there
@@ -215,9 +256,7 @@ void WriteTrailer(const ArchiveTrailer& trailer, std::uint16_t member_count) {
     ArchiveStatus = kBadFormat;
     return;
   }
-  ArchiveTrailer out = trailer;
-  out.SetBanner(BannerText(kArchiveBanner));
-  out.SetMemberCount(member_count);
+  const ArchiveTrailer out = TrailerToWrite(trailer, member_count);
   // The marker byte is written too: an archive whose last member ran up to
   // the end of the file gets its EndMarker here.
   std::array<std::uint8_t, 1 + trailer_layout::kSize> block{};

@@ -2,6 +2,7 @@
 // The archive module's state and the header walk, shared by the operations'
 // source files. Not for use outside the archive subsystem.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,26 @@ struct ArchiveModule {
   MemorySink sink = nullptr;
   HeaderFiller filler = nullptr;
   ArchiveTrailer new_trailer = ArchiveTrailer::Defaults();
+  // SetNextTrailer's trailer, taken by the next rewrite; dropped when the
+  // archive is closed or another one opened.
+  std::optional<ArchiveTrailer> next_trailer;
 };
 
 ArchiveModule& Module();
 
+inline constexpr std::size_t kFirstHeaderSearch = 2048;  // bytes searched for the first header
+
 // The first-header search over the first 2048 bytes of `file`: the offset, or
 // status 9965.
 Status FindFirstHeader(platform::FileHandle file, std::uint32_t& offset);
+// The same search over the file's first bytes, already read (`size` of them,
+// at most kFirstHeaderSearch).
+Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32_t& offset);
+
+// Walks the member headers of `file` from `first_header` to where the
+// EndMarker stands (or the file ends, or a last member's data would end):
+// `end`. A damaged header is its status.
+Status FindEndMarker(platform::FileHandle file, std::uint32_t first_header, std::uint64_t& end);
 
 // The two temporary names of a rewrite: directory and name of the archive
 // with ".)1(" (the old archive) and ".)2(" (the new one).

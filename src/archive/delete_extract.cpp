@@ -7,7 +7,6 @@ namespace zamp::archive {
 
 namespace {
 
-constexpr Status kFileNotOpen = 103;
 
 // Walks the old file's members, copying all but the listed ones: each run
 // of members between two doomed ones goes over in large blocks, headers and

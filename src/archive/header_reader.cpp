@@ -15,11 +15,6 @@ namespace L = header_layout;
 
 namespace {
 
-// The most bytes one header takes on disk: fixed part, name length, the
-// longest name the record holds, DataCrc. The work buffer's small block
-// holds at least this much.
-constexpr std::size_t kLongestHeader = L::kReadSize + L::kNameCapacity + 2;
-
 }  // namespace
 
 WorkBuffer::WorkBuffer(std::uint8_t* fallback, std::size_t fallback_size)
@@ -67,18 +62,31 @@ Status HeaderReader::Fetch(std::uint32_t pos, std::size_t want, const std::uint8
 }
 
 HeaderAt HeaderReader::Read(std::uint64_t pos, MemberHeader& header) {
-  HeaderAt at;
-  header = MemberHeader{};
   // A position past 4 GB (sizes from a damaged header) lies past any file's end.
   if (pos > 0xFFFFFFFFu) {
+    header = MemberHeader{};
+    HeaderAt at;
+    at.header_pos = 0;
     at.result = HeaderRead::kEnd;
     return at;
   }
-  at.header_pos = static_cast<std::uint32_t>(pos);
   const std::uint8_t* bytes = nullptr;
   std::size_t got = 0;
-  at.status = Fetch(at.header_pos, kLongestHeader, bytes, got);
-  if (at.status != kOk) return at;
+  const Status s = Fetch(static_cast<std::uint32_t>(pos), kLongestHeader, bytes, got);
+  if (s != kOk) {
+    header = MemberHeader{};
+    HeaderAt at;
+    at.header_pos = static_cast<std::uint32_t>(pos);
+    at.status = s;
+    return at;
+  }
+  return ParseHeader(bytes, got, static_cast<std::uint32_t>(pos), header);
+}
+
+HeaderAt ParseHeader(const std::uint8_t* bytes, std::size_t got, std::uint32_t pos, MemberHeader& header) {
+  HeaderAt at;
+  header = MemberHeader{};
+  at.header_pos = pos;
   // Nothing left (no EndMarker before the file's end) or the EndMarker.
   if (got == 0 || bytes[L::kHeaderSize] == kEndMarker) {
     at.result = HeaderRead::kEnd;
@@ -101,7 +109,7 @@ HeaderAt HeaderReader::Read(std::uint64_t pos, MemberHeader& header) {
   header.name = MemberNameText::FromRaw(name_raw.data());
   header.data_crc = Get16(bytes + L::kName + n);
   at.data_pos = static_cast<std::uint32_t>(pos + L::kReadSize + n + 2);
-  at.next = pos + L::kReadSize + n + 2 + header.PackedSize();
+  at.next = std::uint64_t{pos} + L::kReadSize + n + 2 + header.PackedSize();
   if (header.ComputeSum() != header.HeaderSum()) {
     at.status = kBadFormat;
     return at;

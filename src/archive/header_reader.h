@@ -36,6 +36,12 @@ class WorkBuffer {
   std::size_t fallback_size_;
 };
 
+// The most bytes one header takes on disk: fixed part, name length, the
+// longest name the record holds, DataCrc. The work buffer's small block
+// holds at least this much.
+inline constexpr std::size_t kLongestHeader =
+    header_layout::kReadSize + header_layout::kNameCapacity + 2;
+
 // What reading one header gave.
 enum class HeaderRead : std::uint8_t {
   kHeader,  // a header; `data_pos` and the scan position are set
@@ -50,6 +56,11 @@ struct HeaderAt {
   std::uint32_t data_pos = 0;
   std::uint64_t next = 0;  // the following header's position
 };
+
+// The member header whose bytes start at `bytes` (the file's bytes from
+// `pos` on: kLongestHeader of them, or all the file still holds when that is
+// fewer) into `header` (made a fresh record).
+HeaderAt ParseHeader(const std::uint8_t* bytes, std::size_t got, std::uint32_t pos, MemberHeader& header);
 
 // Reads member headers of one file at any positions through a work buffer:
 // a header inside the bytes read last costs no call to the file system. The

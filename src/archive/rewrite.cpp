@@ -1,8 +1,11 @@
 #include "archive/rewrite.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "archive/layout.h"
 #include "platform/files/dos_path.h"
+#include "util/paths.h"
 
 namespace zamp::archive {
 
@@ -11,7 +14,6 @@ using platform::kNoHandle;
 namespace {
 
 constexpr Status kAccessDenied = 5;
-constexpr Status kFileNotOpen = 103;
 
 void CloseIfOpen(platform::FileHandle& file) {
   if (file == kNoHandle) return;
@@ -43,10 +45,18 @@ void RememberOwnFiles(Rewrite& rw, std::string_view archive_name) {
   }
 }
 
+// After a rename that reported a failure: whether it was the directory
+// flush after it that failed, the new file having taken the archive's name.
+bool NewFileIsInPlace(const Rewrite& rw) {
+  std::uint8_t attr = 0;
+  return platform::GetFileAttributes(rw.new_name, attr) == platform::kDosFileNotFound;
+}
+
 }  // namespace
 
 bool BeginRewrite(Rewrite& rw) {
   ArchiveModule& m = Module();
+  rw.trailer = std::exchange(m.next_trailer, std::nullopt);
   if (m.file == kNoHandle) {
     ArchiveStatus = kFileNotOpen;
     return false;
@@ -62,6 +72,13 @@ bool BeginRewrite(Rewrite& rw) {
     // would be erased below as a leftover: it cannot be rewritten.
     if (IsRewriteTempFile(rw, m.name)) {
       ArchiveStatus = kAccessDenied;
+      return false;
+    }
+    // The new archive holds what the member list holds: an archive with
+    // bytes the list does not account for (a member behind a damaged
+    // header, data past the end) would lose them.
+    if (const Status s = CheckWholeFile(); s != kOk) {
+      ArchiveStatus = s;
       return false;
     }
     CloseIfOpen(m.file);
@@ -94,12 +111,18 @@ bool BeginRewrite(Rewrite& rw) {
 void FinishRewrite(Rewrite& rw) {
   ArchiveModule& m = Module();
   ArchiveTrailer carried;
-  const bool has_trailer = rw.fresh ? true : OldTrailer(rw.old_file, carried);
-  if (rw.fresh) {
-    carried = m.new_trailer;
-    carried.SetBanner(BannerText(kArchiveBanner));
+  bool has_trailer = true;
+  if (rw.trailer) {
+    carried = *rw.trailer;
+  } else if (rw.fresh) {
+    carried = TrailerToWrite(m.new_trailer, m.new_trailer.MemberCount());
+  } else {
+    has_trailer = OldTrailer(rw.old_file, carried);
   }
-  // The EndMarker and the trailer in one write.
+  // The EndMarker and the trailer in one write. The flush puts the new
+  // file's bytes on the disk before its name replaces the old archive's:
+  // without it a system crash soon after the rename could leave the name
+  // on a file whose data never reached the disk.
   std::array<std::uint8_t, 1 + trailer_layout::kSize> end{};
   end[0] = kEndMarker;
   std::copy(carried.raw.begin(), carried.raw.end(), end.begin() + 1);
@@ -112,25 +135,23 @@ void FinishRewrite(Rewrite& rw) {
   }
   platform::CloseFile(rw.new_file);
   rw.new_file = kNoHandle;
-  if (rw.fresh) {
-    // A plain rename never replaces: a file that appeared under the name
-    // meanwhile is kept, and this archive is not made.
-    s = platform::RenameFile(rw.new_name, m.name);
-    if (s == kOk) s = platform::FlushDirectoryOf(m.name);
-  } else {
-    s = platform::RenameReplacing(rw.new_name, m.name);
-  }
-  if (s != kOk) {
+  // A plain rename never replaces: for a new archive, a file that appeared
+  // under the name meanwhile is kept, and this archive is not made. The
+  // directory flush makes the new name survive a system crash.
+  s = rw.fresh ? platform::RenameFile(rw.new_name, m.name) : platform::RenameReplacing(rw.new_name, m.name);
+  if (s != kOk && !NewFileIsInPlace(rw)) {
     AbortRewrite(rw, s);
     return;
   }
+  if (rw.fresh) platform::FlushDirectoryOf(m.name);
+  // From here the new archive is in place and the add or delete is done:
+  // what fails after it (a directory flush, erasing the old archive's
+  // second name) is no failure of the operation; a left-over old name is
+  // removed by the next rewrite or by RemoveRewriteLeftovers.
   m.new_archive = false;
-  if (rw.fresh) {
-    ArchiveStatus = kOk;
-  } else {
-    CloseIfOpen(rw.old_file);
-    ArchiveStatus = platform::EraseFile(rw.old_name);
-  }
+  CloseIfOpen(rw.old_file);
+  if (!rw.fresh) platform::EraseFile(rw.old_name);
+  ArchiveStatus = kOk;
   ReleaseCodecMemory(rw.memory);
 }
 
@@ -142,6 +163,47 @@ void AbortRewrite(Rewrite& rw, Status status) {
   Module().new_archive = false;
   ReleaseCodecMemory(rw.memory);
   ArchiveStatus = status;
+}
+
+namespace {
+
+// Whether the directory `dir` holds a file named `name` with any extension
+// but the temporary ones: the archive a temporary file was made for.
+bool ArchiveBesideExists(std::string_view dir, std::string_view name) {
+  platform::FindRecord found;
+  for (Status s = platform::FindFirst(util::JoinPathUncut(dir, std::string(name) + ".*"), 0, found); s == kOk;
+       s = platform::FindNext(found)) {
+    const std::string ext = util::NameExtPart(found.name).substr(util::NamePart(found.name).size());
+    if (ext != ".)1(" && ext != ".)2(") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RemoveRewriteLeftovers(std::string_view dir) {
+  // The new files first: one is never the only copy of an archive (it only
+  // ever takes the archive's name complete, by a rename that removes it).
+  for (const char* ending : {".)2(", ".)1("}) {
+    const std::string pattern = util::JoinPathUncut(dir, std::string("*") + ending);
+    // A directory too deep for its pattern: nothing is looked for there.
+    if (pattern.size() > util::kMaxPath) return;
+    const std::string dir_part = util::DirPart(pattern);
+    platform::FindRecord found;
+    for (Status s = platform::FindFirst(pattern, 0, found); s == kOk; s = platform::FindNext(found)) {
+      const std::string temp = dir_part + found.name;
+      const std::string name = util::NamePart(found.name);
+      if (name.find_first_of("?*") != std::string::npos) continue;  // a host name no pattern can follow
+      if (ending[2] == '2' || ArchiveBesideExists(dir_part, name)) {
+        platform::EraseFile(temp);
+      } else {
+        // The old archive under its first temporary name without the
+        // archive beside it: an interrupted rewrite's only copy, which gets
+        // the archive's name back, as an aborted rewrite gives it.
+        platform::RenameFile(temp, dir_part + name + ".ZMP");
+      }
+    }
+  }
 }
 
 bool IsRewriteOwnFile(const Rewrite& rw, std::string_view host_dir, const platform::FoundEntry& found) {

@@ -3,28 +3,42 @@
 //
 // The archive keeps its name throughout. The first temporary name (.)1()
 // becomes a second link to the old archive, which is read through it; the
-// new archive is written under the second temporary name (.)2(), gets the
-// old archive's trailer after its EndMarker, is flushed to disk and is then
-// renamed over the archive in one step; last the first temporary name goes.
-// A process killed at any instant leaves the archive wholly old or wholly
-// new; whatever temporary files it left are erased by the next rewrite.
+// new archive is written under the second temporary name (.)2(), ends with
+// its final trailer (SetNextTrailer's, else the old archive's) after its
+// EndMarker, is flushed to disk and is then renamed over the archive in one
+// step; last the first temporary name goes. A process killed at any instant
+// leaves the archive wholly old or wholly new, its count included; the
+// temporary files it left are removed by the next rewrite of that archive
+// and by RemoveRewriteLeftovers. Once the rename is done the operation has
+// succeeded: a failure after it (a directory flush, the erase of the first
+// temporary name) is not reported.
 //
-// Two flushes to disk per rewrite, each needed, and no more:
-// - the new file's data before the rename: without it a crash soon after
-//   could leave the archive's name on a file whose blocks never reached the
-//   disk (file systems may write the rename first);
-// - the folder after the rename (after the first naming of a new archive):
-//   the swap is then on disk before the caller goes on (erases the member's
-//   source file, reports the snippet added), so what the program has done
-//   and said survives a crash.
-// The second link (.)1() is not flushed: a crash that loses it loses only a
-// name for reading the old contents, which the archive's own name still has.
+// The flushes (fsync) this needs, and why. None of them is needed against a
+// killed process, which cannot lose what it wrote to the kernel; they hold
+// the same promise against a system crash or a power cut:
+// - the new file, before its rename: otherwise the archive's name could come
+//   back after a crash on a file whose data never reached the disk;
+// - the directory, after the rename (RenameReplacing does it; for a new
+//   archive FlushDirectoryOf): the swap reaches the disk before the run
+//   reports the add done and goes on to the next snippet;
+// - a copy made where the file system has no hard links (LinkFile flushes
+//   it), so that the old archive's second name holds all of it.
+// No more: the second name itself (the link) is not flushed, as a crash that
+// loses it loses only a name for reading the old contents, which the
+// archive's own name still has. Erasing the first temporary name, and
+// erasing an archive whose only member
+// goes (update), need none: a crash that undoes them leaves a leftover that
+// the next run removes, or the archive as it was.
+//
+// The archive is not rewritten when its member list does not account for
+// the whole file (layout.h): whatever hides outside the list would be lost.
 //
 // An archive made by CreateArchive has no old file: its new file is already
 // open under the second temporary name and takes the archive's name (which
 // must still be free) only when it is complete.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "archive/archive_module.h"
@@ -38,6 +52,8 @@ struct Rewrite {
   std::string old_name;  // first temporary name
   std::string new_name;  // second temporary name
   bool fresh = false;    // the archive is new: no old file
+  // The trailer the new file ends with (SetNextTrailer's), when not the old one's.
+  std::optional<ArchiveTrailer> trailer;
   CodecMemory memory;
   // The files the rewrite reads and writes (the archive, its old and new
   // contents), which a mask never adds, however it names them.

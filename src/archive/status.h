@@ -16,6 +16,7 @@ inline constexpr Status kFileNotFound = 2;      // also: a mask that finds no fi
 inline constexpr Status kOutOfMemory = 8;       // list entry, mask, codec memory
 inline constexpr Status kShortRead = 100;       // a read stopped short
 inline constexpr Status kShortWrite = 101;      // a write stopped short: disk full
+inline constexpr Status kFileNotOpen = 103;     // an operation that needs the open archive
 inline constexpr Status kArchiveExists = 9963;  // CreateArchive would replace a file
 inline constexpr Status kBadFormat = 9964;      // a member header failed its checks
 inline constexpr Status kNotAnArchive = 9965;   // no first header / no banner word

@@ -20,4 +20,11 @@ bool ArchiveTrailer::HasBannerWord() const {
   return Banner().view().find(kBannerWord) != std::string_view::npos;
 }
 
+ArchiveTrailer TrailerToWrite(const ArchiveTrailer& trailer, std::uint16_t member_count) {
+  ArchiveTrailer out = trailer;
+  out.SetBanner(BannerText(kArchiveBanner));
+  out.SetMemberCount(member_count);
+  return out;
+}
+
 }  // namespace zamp::archive

@@ -49,4 +49,8 @@ struct ArchiveTrailer {
   void SetMemberCount(std::uint16_t count);
 };
 
+// The trailer as a writer puts it on disk: `trailer` with Banner =
+// ArchiveBanner and MemberCount = `member_count`, its Title unchanged.
+ArchiveTrailer TrailerToWrite(const ArchiveTrailer& trailer, std::uint16_t member_count);
+
 }  // namespace zamp::archive

@@ -29,4 +29,10 @@ void FatalMessage(std::string_view text, bool stop);
 // FatalMessage with stop set, for callers that rely on it not returning.
 [[noreturn]] void Fatal(std::string_view text);
 
+// Where fatal messages go instead of the screen (the update program's batch
+// mode: standard error), or null for the screen, the default. With an
+// output set, FatalMessage hands it the text and waits for no key.
+using FatalMessageOutput = void (*)(std::string_view text);
+void SetFatalMessageOutput(FatalMessageOutput output);
+
 }  // namespace zamp::settings

@@ -10,9 +10,18 @@ namespace zamp::settings {
 
 namespace {
 constexpr int kFatalExitCode = 1;
+FatalMessageOutput g_output = nullptr;
 }  // namespace
 
+void SetFatalMessageOutput(FatalMessageOutput output) { g_output = output; }
+
 void FatalMessage(std::string_view text, bool stop) {
+  if (g_output != nullptr) {
+    g_output(text);
+    if (stop) platform::Halt(kFatalExitCode);
+    archive::ArchiveStatus = archive::kOk;
+    return;
+  }
   ui::ErrorSound();
   const int col = ui::HalfColumns() - static_cast<int>(text.size()) / 2;
   std::uint8_t key = 0;

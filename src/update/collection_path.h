@@ -4,8 +4,9 @@
 // A package's categories are outside input: only the file-name part of one
 // is used, and a name that can stand for no archive file of its own counts
 // as a category without a file (its snippets count as present, nothing is
-// written for them). A join with the collection directory that would be cut
-// at the 79 characters of a path names another file: it ends the run.
+// written for them). A join with the collection directory that fits in no
+// path string, even through the drives, is never cut (it would name another
+// file): it ends the run.
 #include <string>
 #include <string_view>
 
@@ -26,9 +27,11 @@ bool IsDeviceName(std::string_view name);
 // it as NAME.LZH and never find it again) or a device name.
 std::string CategoryFileOf(const archive::MemberEntry& member);
 
-// JoinPath of the collection directory and `archive_name`; a join that does
-// not end in that name (cut at 79 characters) ends the run with
-// "ERROR : NAME path is too long !!".
+// JoinPath of the collection directory and `archive_name`; a join that fits
+// in no path string (JoinPath then gives none) ends the run with
+// "ERROR : NAME path is too long !!". The collection directory the path
+// question takes always leaves room for a DOS name, as a drive is given to
+// a folder whose form does not.
 std::string CollectionArchivePath(std::string_view archive_name);
 
 }  // namespace zamp::update

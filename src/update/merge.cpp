@@ -9,8 +9,10 @@
 #include "platform/files/dos_files.h"
 #include "update/signal_hold.h"
 #include "update/category_table.h"
+#include "update/run_mode.h"
 #include "update/run_state.h"
 #include "update/update_run.h"
+#include "update/work_folder.h"
 #include "settings/archive_errors.h"
 #include "util/paths.h"
 #include "util/file_checks.h"
@@ -51,24 +53,34 @@ bool IsCollectionArchive(std::string_view file_name) {
   std::uint32_t got = 0;
   const std::uint16_t status = platform::ReadFile(handle, head.data(), 5, got);
   platform::CloseFile(handle);
-  return status == 0 && got == 5 && head[2] == '-' && head[3] == 'z' && head[4] == 'm';
+  if (status == 0 && got == 5 && head[2] == '-' && head[3] == 'z' && head[4] == 'm') return true;
+  // An archive whose last member has gone (an EndMarker and its trailer)
+  // is still one: snippets of its category go into it.
+  return archive::IsEmptyArchive(file_name);
 }
 
 bool AlreadyPresent(std::string_view path) {
   g_read.path.clear();
   if (!util::IsPlainFile(path)) return false;
-  if (!IsCollectionArchive(path)) return true;
+  if (!IsCollectionArchive(path)) {
+    if (ChangeReport* r = Changes()) r->NotAnArchive(util::NameExtPart(path));
+    return true;
+  }
   archive::ReadDirectory(path, *TargetList);
-  ReportStatus(archive::ArchiveStatus);
-  bool found = false;
+  if (archive::ArchiveStatus != archive::kNoMembers) ReportStatus(archive::ArchiveStatus);
+  const archive::MemberEntry* found = nullptr;
   g_read.path = util::UpperText(path);
   g_read.names.clear();
   for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
-    if (e->header.Key() == CurrentMember->header.Key()) found = true;
+    if (found == nullptr && e->header.Key() == CurrentMember->header.Key()) found = e;
     g_read.names.insert(e->header.name.str());
   }
+  if (ChangeReport* r = Changes(); r != nullptr && found != nullptr) {
+    r->Present(util::NameExtPart(path), found->header.name.view(), found->header.Key(),
+               CurrentMember->header.Subject().view());
+  }
   archive::FreeDirectory(*TargetList);
-  return found;
+  return found != nullptr;
 }
 
 std::string MemberFileName(int number) { return util::FormatNumber(number, 4, true) + ".PAS"; }
@@ -102,7 +114,8 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     if (!names_known) {
       // The archive stays open for the add.
       archive::ReadDirectory(path, *TargetList);
-      ReportStatus(archive::ArchiveStatus);
+      if (archive::ArchiveStatus != archive::kNoMembers) ReportStatus(archive::ArchiveStatus);
+      archive::ArchiveStatus = archive::kOk;
       for (const archive::MemberEntry* e = TargetList->first; e != nullptr; e = e->next) {
         names.insert(e->header.name.str());
       }
@@ -113,6 +126,10 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
       // give the archive its category's title.
       local.SetMemberCount(static_cast<std::uint16_t>(names.size()));
       local.SetTitle(archive::TitleText(CategoryTitle(path)));
+    } else if (names.empty()) {
+      // An archive whose members have all gone counts from 0 again, whatever
+      // figure its trailer kept.
+      local.SetMemberCount(0);
     }
   } else if (archive::ArchiveStatus == archive::kFileNotFound) {
     local.SetTitle(archive::TitleText(CategoryTitle(path)));
@@ -120,45 +137,42 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
     // A directory that takes no new file (read-only) says so here; the add
     // would only find no archive open.
     ReportStatus(archive::ArchiveStatus);
-    // A run stopped between the add and the trailer write below still leaves
-    // the category's title in the new archive.
-    archive::SetNewArchiveTrailer(local);
   } else {
     ReportStatus(archive::ArchiveStatus);
   }
 
   std::uint32_t number = static_cast<std::uint32_t>(local.MemberCount()) + 1;
-  // The text passes through a file of the member's name in the current
-  // directory: a file already there under that name (a snippet the browser
-  // extracted, say) is the user's, and is neither overwritten nor erased.
-  while (names.count(MemberFileName(static_cast<int>(number))) != 0 ||
-         util::AnyFileMatches(MemberFileName(static_cast<int>(number)))) {
-    ++number;
-  }
+  while (names.count(MemberFileName(static_cast<int>(number))) != 0) ++number;
   local.SetMemberCount(static_cast<std::uint16_t>(local.MemberCount() + 1));
-  const std::string name = MemberFileName(static_cast<int>(number));
+  const std::string name = WorkFile(MemberFileName(static_cast<int>(number)));
 
+  // The text passes through a member file in the run's own work folder.
+  if (MakeWorkFolder() != 0) {
+    archive::CloseArchive();
+    ReportStatus(SaveFailureStatus(viewer::kSaveCannotCreate));
+    return;
+  }
   const std::uint8_t saved = viewer::SaveTextBuffer(text, name, false);
   if (saved != 0) {
     // A text that could not be written whole must not become a member.
     archive::CloseArchive();
-    util::RemoveFile(name);
+    RemoveWorkFolder();
     ReportStatus(SaveFailureStatus(saved));
     return;
   }
   archive::SetHeaderFiller(&FillNewHeader);
   archive::SetArchiveOption(archive::kStorePlainNames);
   HeaderTemplate = CurrentMember->header;
+  // The new archive carries its new count and title before it takes the
+  // archive's name: the add is one step, count included.
+  archive::SetNextTrailer(local, local.MemberCount());
   archive::AddFile(name);
   archive::CloseArchive();
-  util::RemoveFile(name);
-
-  if (archive::ArchiveStatus == archive::kOk) {
-    archive::OpenArchive(path);
-    archive::WriteTrailer(local, local.MemberCount());
-    archive::CloseArchive();
-  }
+  RemoveWorkFolder();
   ReportStatus(archive::ArchiveStatus);
+  if (ChangeReport* r = Changes()) {
+    r->Added(util::NameExtPart(path), util::NameExtPart(name), HeaderTemplate.Key(), HeaderTemplate.Subject().view());
+  }
 }
 
 }  // namespace zamp::update

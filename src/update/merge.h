@@ -20,7 +20,8 @@ struct TextBuffer;
 namespace zamp::update {
 
 // The quick test: the file can be opened and its first 5 bytes hold "-zm" at
-// offsets 2 to 4 (a member header of the archive method starts the file).
+// offsets 2 to 4 (a member header of the archive method starts the file),
+// or it is an archive without members (archive::IsEmptyArchive).
 bool IsCollectionArchive(std::string_view file_name);
 
 // True when the archive already holds a member with the current package
@@ -31,9 +32,13 @@ bool AlreadyPresent(std::string_view path);
 // Adds `text` as a new member of the archive `path`, creating the archive,
 // titled from the category table, when it does not exist. The member gets
 // the next number after the trailer's count that no member of the archive
-// and no file of the current directory has yet; an archive whose trailer fails its check is counted member by
-// member. The text passes through a file of the member's name in the
-// current directory, erased afterwards whatever happened.
+// has yet; an archive whose trailer fails its check is counted member by
+// member, one without members counts from 0. The text passes through a file
+// of the member's name in the run's work folder (work_folder.h), removed
+// afterwards whatever happened. The new count and title are in the new
+// archive before it replaces the old one. An archive whose member list does
+// not account for its whole file is not rewritten: the run stops with
+// "ERROR : BAD ZAMP file format".
 void AddSnippet(std::string_view path, viewer::TextBuffer& text);
 
 // The copy of the package member's header that FillNewHeader takes from.

@@ -22,12 +22,17 @@ void ClearObsolete();
 // Fills entry `number` (1 to 20; other numbers are ignored); the name is cut
 // to 79 characters.
 void SetObsolete(int number, std::uint32_t key, std::string_view archive_name);
+// Fills entries 1 to 5 with the snippets the package replaces.
+void FillObsoleteTable();
 // Writes its notice on row 17, fills entries 1 to 5 and deletes every listed
 // snippet from its archive in the collection directory.
 void RemoveObsolete();
-// Deletes the first member with `key` from the archive `path` and writes the
-// trailer's count one lower; an archive left without members is erased.
-// Nothing happens to a missing file or one that is no collection archive.
+// Deletes the first member with `key` from the archive `path`, the new
+// archive carrying the trailer's count one lower. The only member goes with
+// its archive, erased in one step; an archive found without members is
+// erased too. Nothing happens to a missing file or one that is no collection
+// archive; an archive whose member list does not account for its whole file
+// is left as it is and the run stops ("ERROR : BAD ZAMP file format").
 void DeleteByKey(std::string_view path, std::uint32_t key);
 
 inline constexpr std::string_view kObsoleteNotice = " ..  Updating/Deleteing Obsolete Items ..";

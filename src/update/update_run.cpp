@@ -21,9 +21,12 @@
 #include "update/disk_space.h"
 #include "update/merge.h"
 #include "update/obsolete.h"
+#include "update/dry_run.h"
 #include "update/package_image.h"
+#include "update/run_mode.h"
 #include "update/run_state.h"
 #include "update/signal_hold.h"
+#include "update/work_folder.h"
 #include "util/file_checks.h"
 #include "util/locate.h"
 #include "util/number_text.h"
@@ -70,7 +73,7 @@ void ClearScreen() {
 // The package: extracted from the program file, or the fallback archive.
 void ExtractPackage() {
   ProgramFile = std::string(kProgramFile);
-  PackageName = std::string(kExtractedPackage);
+  PackageName = ExtractionTarget();
   if (!util::IsPlainFile(ProgramFile)) settings::Fatal(kNoProgramText);
   ImageSize(ProgramFile, ProgramFileSize, PackageOffset);
   const std::int64_t needed = NeededSpace(ProgramFile, PackageOffset);
@@ -105,14 +108,21 @@ bool EndsInNoDirectory(const std::string& path) {
 // The collection directory, guessed and confirmed by the user. True when
 // the user confirmed an existing directory.
 bool AskCollectionDir() {
-  ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
-  CollectionDir.clear();
-  settings::FindCollectionDir(CollectionDir);
-  ui::CloseWindowNow();
-  // The answer may be longer than a path string (a deep host path): the
-  // folder it names is reached through a drive below.
-  ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
-                     Colour(5), 2, -1, PathKey, util::kMaxText);
+  if (Mode.collection) {
+    // Given on the command line: taken as the answer to the question, of
+    // any length (a deep folder is reached through a drive below).
+    CollectionDir = *Mode.collection;
+    PathKey = ui::kKeyEnter;
+  } else {
+    ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), ".. Finding ZAMP path ");
+    CollectionDir.clear();
+    settings::FindCollectionDir(CollectionDir);
+    ui::CloseWindowNow();
+    // The answer may be longer than a path string (a deep host path): the
+    // folder it names is reached through a drive below.
+    ui::AskWithHistory(CollectionDir, " Update ZAMP ", " ZAMP Files Path : ", Colour(1), Colour(7),
+                       Colour(5), 2, -1, PathKey, util::kMaxText);
+  }
   if (PathKey != ui::kKeyEnter) return false;
   // An answer that names an existing directory, in any form, is that
   // directory in its short form (D:\ for a folder with a drive of its own),
@@ -156,6 +166,8 @@ void Merge() {
   ui::OpenRaisedWindow(15, 5, 5, 68, Colour(1), Colour(1), 3, 12, 20, ui::kEdgeRaised);
   ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(4),
                        " Update ZAMP : " + util::NamePart(PackageName) + " ");
+  // Temporary files of rewrites that a killed run left in the collection.
+  archive::RemoveRewriteLeftovers(CollectionDir);
   {
     const SignalHold hold;
     RemoveObsolete();
@@ -188,7 +200,7 @@ void EndRun() {
   if (PackageName.find(kFallbackMark) == std::string::npos) util::RemoveFile(PackageName);
   ui::ShowCursor();
   ui::CloseAllWindowsNow();
-  if (util::IsPlainFile(kNewsFile)) {
+  if (!Mode.batch && util::IsPlainFile(kNewsFile)) {
     viewer::ViewFile(kNewsFile, "", 15, 7, 14, 14, 15, 0, true);
   }
   ClearScreen();
@@ -215,6 +227,8 @@ void UpdateRun() {
   ClearScreen();
   ui::FillRect(1, 1, platform::ScreenRows, platform::ScreenColumns, 0x07, 0xB1);
   ExtractPackage();
+  // What a killed run left in the work folder beside the package.
+  RemoveWorkFolder();
   ClearObsolete();
   TargetList = archive::NewMemberList();
   if (TargetList == nullptr) settings::ReportArchiveStatus(archive::kOutOfMemory);
@@ -227,7 +241,12 @@ void UpdateRun() {
   settings::ReportArchiveStatus(archive::ArchiveStatus);
   archive::CloseArchive();
   ShowIntroduction();
-  if (AskCollectionDir()) Merge();
+  if (AskCollectionDir()) {
+    if (Mode.dry_run) StageDryRun();
+    Merge();
+  } else if (Mode.collection) {
+    if (ChangeReport* r = Changes()) r->NoDirectory(*Mode.collection);
+  }
   EndRun();
 }
 

@@ -393,7 +393,8 @@ TEST_F(MemberOps, DeletingRemovesMatchesAndAnAbsentNameChangesNothing) {
   FreeMasks(all);
   Status s = kOk;
   EXPECT_TRUE(Contents("D.ZMP", &s).empty());
-  EXPECT_EQ(s, kNotAnArchive);  // only the EndMarker and the trailer are left
+  // Only the EndMarker and the trailer are left: still an archive, without members.
+  EXPECT_EQ(s, kNoMembers);
   ExpectNoTempFiles("D");
 }
 

@@ -5,11 +5,12 @@
 
 The page (roff) must render with groff without a single warning, carry the
 sections a user looks for and the release VERSION in its footer. Given a
-program, PROGRAM ARGS... --help must list its commands under "Commands:",
-and the page's COMMANDS section must describe exactly those commands (each
-as the first word of a tagged paragraph) and name every option the help
-shows. So a command added to the program but not to its page, or left in
-the page after the program dropped it, fails the test.
+program, the page must name every option that PROGRAM ARGS... --help shows;
+and when the help lists commands under "Commands:", the page's COMMANDS
+section must describe exactly those commands (each as the first word of a
+tagged paragraph). So a command or an option added to the program but not to
+its page, or a command left in the page after the program dropped it, fails
+the test.
 
 Exit status 0 when all holds, 1 when something does not (each fault on a
 line of its own), 2 when the page or the program cannot be run at all.
@@ -52,24 +53,26 @@ def sections(text):
 
 
 def help_commands(help_text):
-    """The commands and options of the help's "Commands:" block. A command
-    line starts with two blanks; "--help, --version" names two."""
-    commands, options = [], set()
+    """The commands of the help's "Commands:" block (None without one) and
+    every option the help shows. A command line starts with two blanks;
+    "--help, --version" names two options."""
+    commands = None
     lines = help_text.splitlines()
-    if "Commands:" not in lines:
-        return None, None
-    for line in lines[lines.index("Commands:") + 1:]:
-        if not line.strip():
-            break
-        if re.match(r"^  \S", line):
-            for word in line.split("  ")[1].split(","):
-                word = word.strip().split(" ")[0]
-                if word and not word.startswith("-"):
-                    commands.append(word)
-        for token in line.split():
-            token = token.strip("[],.;:()")
-            if OPTION.match(token):
-                options.add(token)
+    if "Commands:" in lines:
+        commands = []
+        for line in lines[lines.index("Commands:") + 1:]:
+            if not line.strip():
+                break
+            if re.match(r"^  \S", line):
+                for word in line.split("  ")[1].split(","):
+                    word = word.strip().split(" ")[0]
+                    if word and not word.startswith("-"):
+                        commands.append(word)
+    options = set()
+    for token in help_text.split():
+        token = token.strip("[],.;:()\"'").split("=")[0]
+        if OPTION.match(token):
+            options.add(token)
     return commands, options
 
 
@@ -87,7 +90,7 @@ def main(argv):
         faults.append(f"groff warns: {warning}")
 
     found = sections(text)
-    for name in SECTIONS + (["COMMANDS"] if program else []):
+    for name in SECTIONS:
         if name not in found:
             faults.append(f"the page has no section {name}")
     if "COMMANDS" not in found and "USAGE" not in found:
@@ -105,27 +108,31 @@ def main(argv):
         faults.append(f"the footer does not show the release \"zamp {version}\": "
                       f"{' '.join(footer.split())}")
 
+    commands = None
     if program:
         result = subprocess.run(program + ["--help"], capture_output=True, text=True)
-        commands, options = help_commands(result.stdout)
-        if result.returncode != 0 or commands is None:
-            print(f"{' '.join(program)} --help (exit {result.returncode}) lists no "
-                  f"\"Commands:\":\n{result.stdout}{result.stderr}", file=sys.stderr)
+        if result.returncode != 0 or not result.stdout:
+            print(f"{' '.join(program)} --help failed (exit {result.returncode}):\n"
+                  f"{result.stdout}{result.stderr}", file=sys.stderr)
             return 2
+        commands, options = help_commands(result.stdout)
         name = " ".join(os.path.basename(word) for word in program)
-        described = []
-        for line in found.get("COMMANDS", []):
-            term = TERM.match(line)
-            if term and not term.group(1).startswith("-"):
-                described.append(term.group(1))
-        for command in dict.fromkeys(commands):
-            if command not in described:
-                faults.append(f"{name} --help lists command \"{command}\" that the page does "
-                              f"not describe under COMMANDS")
-        for command in dict.fromkeys(described):
-            if command not in commands:
-                faults.append(f"the page describes command \"{command}\" that {name} --help "
-                              f"does not list")
+        if commands is not None:
+            described = []
+            for line in found.get("COMMANDS", []):
+                term = TERM.match(line)
+                if term and not term.group(1).startswith("-"):
+                    described.append(term.group(1))
+            if "COMMANDS" not in found:
+                faults.append(f"{name} --help lists commands, the page has no section COMMANDS")
+            for command in dict.fromkeys(commands):
+                if command not in described:
+                    faults.append(f"{name} --help lists command \"{command}\" that the page does "
+                                  f"not describe under COMMANDS")
+            for command in dict.fromkeys(described):
+                if command not in commands:
+                    faults.append(f"the page describes command \"{command}\" that {name} --help "
+                                  f"does not list")
         for option in sorted(options):
             if not re.search(rf"(?<![\w-]){re.escape(option)}(?![\w-])", text):
                 faults.append(f"{name} --help shows option {option} that the page does not name")
@@ -134,7 +141,8 @@ def main(argv):
         print(f"{page}: {fault}")
     if not faults:
         print(f"{page}: renders without warnings; sections, version"
-              + (f" and the {len(set(commands))} commands of --help" if program else "")
+              + (f", the {len(set(commands))} commands of --help" if commands else "")
+              + (" and the options of --help" if program else "")
               + " in place")
     return 1 if faults else 0
 

@@ -8,8 +8,9 @@
 #    build); dpkg -x unpacks it into a scratch root, whose files must be
 #    exactly the expected ones: the programs stripped, the pages and the
 #    changelog compressed with gzip -9n, the copyright file beside the docs.
-# 3. The unpacked programs run: zmp --version, zmp l on a test archive, zmp
-#    pack with the zamp9502 beside it, zamp9502 without a terminal.
+# 3. The unpacked programs run: each --version, zmp l on a test archive, zmp
+#    pack with the zamp9502 beside it, zamp9502 without a terminal, and the
+#    program so packed on the demo in a real terminal (tmux).
 # 4. lintian, when installed, finds no error; its warnings are shown.
 set -euo pipefail
 
@@ -91,8 +92,10 @@ done
 
 echo "== the unpacked programs"
 bin=$root/usr/bin
-shown=$("$bin/zmp" --version)
-[ "$shown" = "zmp $version" ] || fail "zmp --version says \"$shown\", not \"zmp $version\""
+for program in "${programs[@]}"; do
+  shown=$("$bin/$program" --version)
+  [ "$shown" = "$program $version" ] || fail "$program --version says \"$shown\", not \"$program $version\""
+done
 listing=$("$bin/zmp" l "$source/tests/archive/data/small.zmp") || fail "zmp l failed"
 grep -q "^Members: 3$" <<<"$listing" || fail "zmp l does not list the 3 members: $listing"
 "$bin/zmp" pack "$source/demo/package.manifest" -o "$scratch/ZAMP9502.EXE" >/dev/null ||
@@ -104,6 +107,21 @@ status=$?
 set -e
 [ $status -eq 1 ] && grep -q "needs a terminal" <<<"$message" ||
   fail "zamp9502 without a terminal: exit $status, \"$message\""
+
+# The demo's run in a real terminal, with the update program the unpacked
+# zmp packed from the unpacked zamp9502.
+if [ -f "$scratch/ZAMP9502.EXE" ]; then
+  set +e
+  bash "$source/tests/update/tmux/demo_run.sh" "$scratch/ZAMP9502.EXE" "$bin/zmp" "$source/demo" \
+    >"$scratch/demo_run.log" 2>&1
+  status=$?
+  set -e
+  case $status in
+    0) echo "the packaged programs ran the demo in tmux" ;;
+    77) echo "tmux is not installed: the demo run in a terminal is left out" ;;
+    *) cat "$scratch/demo_run.log"; fail "the packaged programs failed the demo run in tmux" ;;
+  esac
+fi
 
 echo "== lintian"
 if command -v lintian >/dev/null 2>&1; then

@@ -51,6 +51,11 @@ TEST(ZmpMessages, OneWordingPerReasonInEveryCommand) {
       EXPECT_EQ(r.code, 1) << args[0] << " " << o.name << "\n" << r;
     }
   }
+  // A program to write into a folder that is not there.
+  std::filesystem::copy_file(ZMP_BINARY, f / "prog");
+  f.Write("m.txt", "A.PAS | CRC\n");
+  const testing::Run pack = f.Zmp({"pack", "m.txt", "-o", "nowhere/P.EXE", "--program", "prog"});
+  EXPECT_EQ(pack.err, "zmp: nowhere/P.EXE: path not found (3)\n") << pack;
   // The viewer too needs a terminal; without one it says so as zmp.
   const testing::Run v = f.Zmp({"v", "A.PAS"});
   EXPECT_EQ(v.err.rfind("zmp: ", 0), 0u) << v;

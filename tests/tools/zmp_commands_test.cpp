@@ -348,8 +348,8 @@ TEST(ZmpCommands, TestChecksWhereMembersAndTheTrailerLie) {
       {"bytes after the trailer", junk_after, "a.zmp: trailer: 4 more bytes follow it"},
       {"HeaderSize wrapped to 0", wrapped, "a.zmp: trailer: a member header whose HeaderSize wrapped to 0"},
       // Only the EndMarker and the trailer (what deleting every member
-      // leaves): no member header to find at all.
-      {"no members", empty, "a.zmp: not a ZAMP archive (9965)"},
+      // leaves): an archive without members.
+      {"no members", empty, "a.zmp: the archive holds no member (19906)"},
       // A first header found, read as the EndMarker: no member listed.
       {"no members listed", RawArchive({{std::string(69, 'W'), "x"}}), "a.zmp: the archive holds no member (19906)"},
       {"1000 bytes before the first header", prefixed, "a.zmp: 1000 bytes that are not a program stand"},
@@ -372,7 +372,10 @@ TEST(ZmpCommands, AddAndDeleteRefuseAnArchiveTheyCannotRewriteWhole) {
   std::string flipped = good;  // ONE.PAS's header is passed over as a prefix
   flipped[2] = '+';
   const std::string prefixed = std::string(1000, 'x') + good;
-  for (const std::string& bytes : {bad_second, flipped, prefixed}) {
+  // Members after the trailer, which no list shows: deleting every member
+  // must not erase them with the file.
+  const std::string hidden_after = good + RawArchive({{"HIDDEN.PAS", "hidden"}});
+  for (const std::string& bytes : {bad_second, flipped, prefixed, hidden_after}) {
     Folder f;
     f.Write("a.zmp", bytes);
     f.Write("NEW.PAS", "new");
@@ -382,6 +385,11 @@ TEST(ZmpCommands, AddAndDeleteRefuseAnArchiveTheyCannotRewriteWhole) {
     r = f.Zmp({"d", "a.zmp", "THREE.PAS"});
     EXPECT_EQ(r.code, 1) << r;
     EXPECT_TRUE(f.Read("a.zmp") == bytes) << "nothing rewritten";
+    if (bytes == hidden_after) {
+      r = f.Zmp({"d", "a.zmp", "*.*"});
+      EXPECT_EQ(r.code, 1) << r;
+      EXPECT_TRUE(f.Read("a.zmp") == bytes) << "nothing erased";
+    }
   }
 }
 

@@ -33,33 +33,49 @@ TEST_F(CollectionPaths, DeviceNamesAndNamesWithoutExtensionHaveNoArchiveOfTheirO
   }
 }
 
-TEST_F(CollectionPaths, TheObsoleteStepReachesArchivesPastSeventyNineCharacters) {
-  // C:\ + 66 letters + \ : CRC.ZMP (7 characters) and COMM.ZMP (8) would fit
-  // in 79, NETWORK.ZMP and SORTING.ZMP (11) would not. The collection gets a
-  // drive of its own, so every join fits and the obsolete snippets of both
-  // archives go; none is kept because its join was cut.
+// C:\ + 66 letters + \ : CRC.ZMP (7 characters) and COMM.ZMP (8) would fit
+// in 79, NETWORK.ZMP and SORTING.ZMP (11) would not. The collection gets a
+// drive of its own, so the obsolete step reaches every archive; where no
+// letter is free it is no directory, and nothing at all changes (the
+// obsolete step never deletes from some archives and stops at others).
+TEST_F(CollectionPaths, TheObsoleteStepReachesEveryArchiveOfACollectionWithoutRoom) {
   const std::string name(66, 'D');
   const std::string deep = root_ + "/" + name;
   MakeCollection({{"CRC.ZMP", "obsolete", 0xAFACF224}, {"CRC.ZMP", "kept", 0x11},
                   {"SORTING.ZMP", "obsolete sorting", 0xB3DBAC99}, {"SORTING.ZMP", "kept", 0x12}});
-  fs::create_directories(deep);
-  for (const char* archive : {"CRC.ZMP", "SORTING.ZMP"}) fs::copy_file(zamp(archive), deep + "/" + archive);
   MakePackage({{"CRC.ZMP", "new", 0x13}});
-  RunOptions o;
-  o.env = {"ZAMP=C:\\" + name + "\\"};
-  const ProcessResult r = Run(o);
-  ASSERT_EQ(r.code, 0) << r.err << screens_.substr(0, 4000);
-  EXPECT_EQ(screens_.find("path is too long"), std::string::npos);
-  // (Read from copies: the test's own DOS view of the deep folder is longer.)
-  fs::copy_file(deep + "/CRC.ZMP", zamp("CRC.AFTER"));
-  fs::copy_file(deep + "/SORTING.ZMP", zamp("SORTING.AFTER"));
-  const ArchiveView crc = ReadArchive(zamp("CRC.AFTER"));
-  ASSERT_EQ(crc.members.size(), 2u);
-  EXPECT_EQ(crc.members[0].key, 0x11u);
-  EXPECT_EQ(crc.members[1].key, 0x13u);
-  const ArchiveView sorting = ReadArchive(zamp("SORTING.AFTER"));
-  ASSERT_EQ(sorting.members.size(), 1u);
-  EXPECT_EQ(sorting.members[0].key, 0x12u);
+  std::string all_letters;
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    const std::string folder = root_ + "/LETTERS/" + std::string(1, letter);
+    fs::create_directories(folder);
+    all_letters += std::string(1, letter) + "=" + folder + ";";
+  }
+  for (const bool letter_free : {false, true}) {
+    SCOPED_TRACE(letter_free ? "a letter free" : "every letter taken");
+    fs::remove_all(deep);
+    fs::create_directories(deep);
+    for (const char* archive : {"CRC.ZMP", "SORTING.ZMP"}) fs::copy_file(zamp(archive), deep + "/" + archive);
+    const std::string crc_before = ReadHost(deep + "/CRC.ZMP");
+    const std::string sorting_before = ReadHost(deep + "/SORTING.ZMP");
+    RunOptions o;
+    o.env = {"ZAMP=C:\\" + name + "\\", "ZAMP_DRIVES=" + (letter_free ? std::string() : all_letters)};
+    const ProcessResult r = Run(o);
+    ASSERT_EQ(r.code, 0) << r.err << screens_.substr(0, 3000);
+    if (!letter_free) {
+      EXPECT_EQ(Count("member "), 0);
+      EXPECT_EQ(ReadHost(deep + "/CRC.ZMP"), crc_before);
+      EXPECT_EQ(ReadHost(deep + "/SORTING.ZMP"), sorting_before);
+      continue;
+    }
+    EXPECT_EQ(Count("member "), 1);
+    const ArchiveView crc = ReadArchive(deep + "/CRC.ZMP");
+    ASSERT_EQ(crc.members.size(), 2u);
+    EXPECT_EQ(crc.members[0].key, 0x11u);
+    EXPECT_EQ(crc.members[1].key, 0x13u);
+    const ArchiveView sorting = ReadArchive(deep + "/SORTING.ZMP");
+    ASSERT_EQ(sorting.members.size(), 1u);
+    EXPECT_EQ(sorting.members[0].key, 0x12u);
+  }
 }
 
 }  // namespace

@@ -65,10 +65,9 @@ class UpdateFaults : public UpdateRunFixture {
 
   // Every archive valid; each snippet at most once; what the collection
   // held before (less the obsolete ones, which may be gone) is all there;
-  // no temporary names (a SIGKILL may leave a rewrite's temporary files,
-  // which the next rewrite of that archive clears, and a member file in the
-  // current directory: `killed` allows them). With `complete`, every package
-  // snippet is there.
+  // no temporary names (a SIGKILL may leave a rewrite's temporary files and
+  // the work folder with a member file, which the next run clears: `killed`
+  // allows them). With `complete`, every package snippet is there.
   void ExpectConsistent(bool complete, bool killed = false) {
     std::map<std::uint32_t, std::string> found;
     for (const std::string& name : Names(zamp_dir())) {
@@ -100,7 +99,8 @@ class UpdateFaults : public UpdateRunFixture {
       EXPECT_EQ(found.count(0x85719A19), 0u);
     }
     for (const std::string& name : Names(run_dir())) {
-      EXPECT_TRUE(killed || name.find(".PAS") == std::string::npos) << name;
+      EXPECT_TRUE(killed || (name.find(".PAS") == std::string::npos && name.find(")W(") == std::string::npos))
+          << name;
     }
   }
 
@@ -407,13 +407,8 @@ TEST_F(UpdateFaults, KilledOrHungUpAtAnyInstantThenRunAgain) {
     // left half done.
     ExpectConsistent(r.code == 0, sig == SIGKILL);
     ASSERT_EQ(Run().code, 0);
-    ExpectConsistent(true, sig == SIGKILL);
-    // A member file a killed run left beside the program stays there: the
-    // program leaves every file of a member's name alone. Cleared here, so
-    // that the next round sees whether its own run leaves one.
-    for (const std::string& name : Names(run_dir())) {
-      if (name.find(".PAS") != std::string::npos) fs::remove(run(name));
-    }
+    // The second run leaves nothing of the first behind.
+    ExpectConsistent(true);
   }
   EXPECT_GT(cut_short, 0) << "no signal came while the run was merging";
 }

@@ -163,54 +163,45 @@ TEST_F(UpdateRules, ACollectionWithoutRoomForANameGetsADriveOfItsOwn) {
             (std::vector<std::string>{"0001.PAS:7"}));
 }
 
-TEST_F(UpdateRules, ACollectionThatFitsOnNoDriveIsNoDirectory) {
-  // Every letter from D: on is taken by a fixed mapping, so the collection
-  // of 74 characters gets no drive, and no archive inside it would fit: the
-  // answer changes nothing, as any answer that is no directory.
-  const std::string name(70, 'D');
-  fs::create_directories(root_ + "/" + name);
-  std::string drives;
-  for (char letter = 'D'; letter <= 'Z'; ++letter) {
-    const std::string folder = root_ + "/LETTERS/" + std::string(1, letter);
-    fs::create_directories(folder);
-    drives += std::string(1, letter) + "=" + folder + ";";
-  }
-  MakePackage({{"CRC.ZMP", "one too far", 7}});
-  RunOptions o;
-  o.env = {"ZAMP=C:\\" + name + "\\", "ZAMP_DRIVES=" + drives};
-  const ProcessResult r = Run(o);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(screens_.find("ZAMP Path :"), std::string::npos) << screens_.substr(0, 4000);
-  EXPECT_TRUE(fs::is_empty(root_ + "/" + name));
-  for (const auto& e : fs::recursive_directory_iterator(root_ + "/LETTERS")) {
-    EXPECT_TRUE(e.is_directory()) << e.path();
-  }
-}
-
 }  // namespace
 }  // namespace zamp::update::testing
 
 namespace zamp::update::testing {
 namespace {
 
-TEST_F(UpdateRules, FilesOfTheCurrentDirectoryNamedLikeAMemberAreLeftAlone) {
+TEST_F(UpdateRules, MemberFilesPassThroughAWorkFolderOfTheProgramsOwn) {
   // Snippets the user extracted beside the program, named as members are.
   WriteHost(run("0001.PAS"), "the user's own 0001\r\n");
   WriteHost(run("0003.pas"), "the user's own 0003\r\n");
+  // What a killed run left in its work folder.
+  WriteHost(run("ZAMP9502.)W(/0001.PAS"), "left by a killed run\r\n");
+  WriteHost(run("ZAMP9502.)W(/0003.PAS"), "left by a killed run\r\n");
   MakeCollection({{"CRC.ZMP", "one", 0x11}, {"CRC.ZMP", "two", 0x12}});
   MakePackage({{"MATH.ZMP", "new archive", 0x21}, {"CRC.ZMP", "third", 0x22}});
   ASSERT_EQ(Run().code, 0);
   EXPECT_EQ(ReadHost(run("0001.PAS")), "the user's own 0001\r\n");
   EXPECT_EQ(ReadHost(run("0003.pas")), "the user's own 0003\r\n");
+  // The work folder went with what was in it.
   EXPECT_EQ(Names(run_dir()), (std::set<std::string>{"0001.PAS", "0003.pas", "ZAMP9502.EXE"}));
+  // Member names follow the trailer's count, whatever files lie about.
   const ArchiveView math = ReadArchive(zamp("MATH.ZMP"));
-  EXPECT_EQ(MemberNames(math), (std::vector<std::string>{"0002.PAS:33"}));
+  EXPECT_EQ(MemberNames(math), (std::vector<std::string>{"0001.PAS:33"}));
   EXPECT_EQ(math.members[0].data, "new archive" + kEnd);
   EXPECT_EQ(math.count, 1);
   const ArchiveView crc = ReadArchive(zamp("CRC.ZMP"));
-  EXPECT_EQ(MemberNames(crc), (std::vector<std::string>{"0001.PAS:17", "0002.PAS:18", "0004.PAS:34"}));
+  EXPECT_EQ(MemberNames(crc), (std::vector<std::string>{"0001.PAS:17", "0002.PAS:18", "0003.PAS:34"}));
   EXPECT_EQ(crc.members[2].data, "third" + kEnd);
   EXPECT_EQ(crc.count, 3);
+}
+
+TEST_F(UpdateRules, AFileOfTheWorkFolderNameIsNeverTouched) {
+  WriteHost(run("ZAMP9502.)W("), "the user's file\r\n");
+  MakePackage({{"MATH.ZMP", "new archive", 0x21}});
+  EXPECT_EQ(Run().code, 1);
+  EXPECT_NE(screens_.find("ERROR : ZAMP file. Unable to create output file"), std::string::npos)
+      << screens_.substr(0, 3000);
+  EXPECT_EQ(ReadHost(run("ZAMP9502.)W(")), "the user's file\r\n");
+  EXPECT_FALSE(fs::exists(zamp("MATH.ZMP")));
 }
 
 }  // namespace

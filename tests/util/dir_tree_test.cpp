@@ -327,8 +327,10 @@ TEST(LocateBesideProgramOnTheHost, FindsAFileBesideTheRunningProgram) {
   ASSERT_GT(readlink("/proc/self/exe", exe, PATH_MAX), 0);
   const std::filesystem::path host_dir = std::filesystem::path(exe).parent_path();
   const std::string name = "zamp-beside-" + std::to_string(getpid()) + ".txt";
+  // A build folder too deep for a DOS path gets a drive, as at a program's start.
+  platform::MountStartDrives();
   const std::string want = platform::DosPathOfHost((host_dir / name).string());
-  if (want.size() > kMaxPath) GTEST_SKIP() << "the build folder's path is too long: " << want;
+  ASSERT_LE(want.size(), kMaxPath) << want;
   if (!(std::ofstream(host_dir / name) << "x")) GTEST_SKIP() << "cannot write beside " << exe;
   char away[] = "/tmp/zamp-away-XXXXXX";  // neither the file's folder nor on PATH
   ASSERT_NE(mkdtemp(away), nullptr);
@@ -343,6 +345,7 @@ TEST(LocateBesideProgramOnTheHost, FindsAFileBesideTheRunningProgram) {
     EXPECT_EQ(found, want) << platform::ProgramPath();
   }
   platform::SetProgramPath(std::nullopt);
+  platform::UnmountDrives();
   std::filesystem::current_path(previous);
   std::filesystem::remove(host_dir / name);
   std::filesystem::remove(away);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "archive/layout.h"
 #include "platform/files/dos_files.h"
 #include "zmp/reporting.h"
 
@@ -49,27 +50,22 @@ bool IsProgramStart(const std::uint8_t* bytes, std::uint32_t got) {
          (got >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F');
 }
 
-// What is wrong with the bytes from the EndMarker's place `end` to the end.
-std::string EndProblem(Reader& file, std::uint64_t end) {
-  const std::uint64_t size = file.size();
-  if (end > size) return "no EndMarker and no trailer: the file ends inside the members' data";
-  if (end == size) return "no EndMarker and no trailer: the file ends right after the last member";
-  std::array<std::uint8_t, L::kMethodEnd + 1> head{};
-  const std::uint32_t got = file.Read(static_cast<std::uint32_t>(end), head.data(), head.size());
-  // A HeaderSize byte 0 that opens a header: 187 + a name of 69 characters
-  // or more wraps to 0 and reads as the EndMarker.
-  if (got == head.size() && head[L::kMethod] == '-' && head[L::kMethodEnd] == '-' &&
-      size - end > T::kSize + 1) {
-    return "a member header whose HeaderSize wrapped to 0 (a name of 69 characters or more) stands where "
-           "the EndMarker belongs; the members from there on cannot be read";
-  }
-  const std::uint64_t after = size - end - 1;
-  if (after == 0) return "missing: the file ends at the EndMarker";
-  if (after < T::kSize) {
-    return "cut short: " + std::to_string(after) + " of its 129 bytes follow the EndMarker";
-  }
-  if (after > T::kSize) {
-    return std::to_string(after - T::kSize) + " more bytes follow it; the trailer must end the file";
+// The text for what follows the last member; empty when all is well.
+std::string EndText(const archive::ArchiveLayout& layout) {
+  using archive::ArchiveEnd;
+  switch (layout.end) {
+    case ArchiveEnd::kTrailer:
+    case ArchiveEnd::kUnknown: return "";
+    case ArchiveEnd::kInsideMembers: return "no EndMarker and no trailer: the file ends inside the members' data";
+    case ArchiveEnd::kAfterLastMember: return "no EndMarker and no trailer: the file ends right after the last member";
+    case ArchiveEnd::kWrappedHeader:
+      return "a member header whose HeaderSize wrapped to 0 (a name of 69 characters or more) stands where "
+             "the EndMarker belongs; the members from there on cannot be read";
+    case ArchiveEnd::kAtEndMarker: return "missing: the file ends at the EndMarker";
+    case ArchiveEnd::kTrailerCut:
+      return "cut short: " + std::to_string(layout.after_marker) + " of its 129 bytes follow the EndMarker";
+    case ArchiveEnd::kBytesAfterTrailer:
+      return std::to_string(layout.after_marker - T::kSize) + " more bytes follow it; the trailer must end the file";
   }
   return "";
 }
@@ -85,23 +81,18 @@ bool StartsAsProgram(const std::string& dos_name) {
 bool CheckLayout(const std::string& dos_name, const archive::MemberList& list, archive::Status list_status,
                  LayoutReport& report, std::string& error) {
   report = LayoutReport{};
-  Reader file(dos_name);
-  if (file.status() != 0) {
-    error = StatusText(file.status());
+  archive::ArchiveLayout layout;
+  if (const archive::Status s = archive::CheckLayout(list, list_status, layout); s != 0) {
+    error = StatusText(s);
     return false;
   }
-  const std::uint32_t first = archive::FirstHeaderOffset();
-  if (first > 0 && !StartsAsProgram(dos_name)) {
-    report.prefix = std::to_string(first) +
+  if (layout.first_header > 0 && !StartsAsProgram(dos_name)) {
+    report.prefix = std::to_string(layout.first_header) +
                     " bytes that are not a program stand before the first member header: the first header "
                     "is damaged, or the file is no archive";
   }
-  std::uint64_t end = first;
-  for (const archive::MemberEntry* e = list.first; e != nullptr; e = e->next) {
-    end = std::uint64_t{e->data_pos} + e->header.PackedSize();
-    if (end > file.size()) report.outside.push_back(e);
-  }
-  if (list_status == archive::kOk || list_status == archive::kNoMembers) report.end = EndProblem(file, end);
+  report.outside = layout.outside;
+  report.end = EndText(layout);
   return true;
 }
 

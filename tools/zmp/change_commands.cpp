@@ -174,6 +174,13 @@ bool ReadExisting(const std::string& host, const std::string& dos, std::map<std:
                           "archive is left as it is");
     return false;
   }
+  // Nor is an archive with bytes its member list does not hold (members
+  // behind a damaged header, data past the end): the rewrite would lose
+  // them, and so would erasing an archive emptied of its listed members.
+  if (archive::CheckWholeFile() != archive::kOk) {
+    Error(host, "its members, end marker and trailer do not make up the whole file; the archive is left as it is");
+    return false;
+  }
   for (const archive::MemberEntry* e = dir.list().first; e != nullptr; e = e->next) {
     names[std::string(e->header.name.view())] = e->header.Key();
   }
@@ -381,8 +388,8 @@ int RunDelete(const CommandLine& line) {
 
   const bool utf8 = LocaleIsUtf8();
   if (remaining == 0) {
-    // An archive without members is no archive to the update program: it
-    // would stop on it. The file goes instead.
+    // The archive goes instead of being left without members, as the
+    // update program does.
     const std::uint16_t erased = platform::EraseFile(dos);
     if (erased != 0) {
       Error(host, "removing the emptied archive: " + StatusText(erased));

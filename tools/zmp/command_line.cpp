@@ -14,11 +14,13 @@ constexpr CommandName kCommands[] = {
     {"l", Command::kList},   {"t", Command::kTest},    {"x", Command::kExtract},
     {"p", Command::kPrint},  {"a", Command::kAdd},     {"d", Command::kDelete},
     {"pack", Command::kPack}, {"--help", Command::kHelp}, {"-h", Command::kHelp},
-    {"--version", Command::kVersion}, {"v", Command::kView},
+    {"--version", Command::kVersion}, {"v", Command::kView},   {"find", Command::kFind},
 };
 
 // The options each command takes. Flags have no value.
-enum class Option : std::uint8_t { kDir, kForce, kCrlf, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram };
+enum class Option : std::uint8_t {
+  kDir, kForce, kCrlf, kKey, kCategory, kSubject, kFrom, kTitle, kAs, kOutput, kProgram, kText
+};
 struct OptionName {
   const char* word;
   Option option;
@@ -32,6 +34,8 @@ constexpr OptionName kOptions[] = {
     {"--crlf", Option::kCrlf, Command::kAdd},
     {"-o", Option::kOutput, Command::kPack},
     {"--program", Option::kProgram, Command::kPack},
+    {"--key", Option::kKey, Command::kFind},        {"--subject", Option::kSubject, Command::kFind},
+    {"--from", Option::kFrom, Command::kFind},      {"--text", Option::kText, Command::kFind},
 };
 
 int HexValue(char c) {
@@ -88,6 +92,7 @@ bool SetOption(Option option, std::string value, CommandLine& line, std::string&
     case Option::kAs: return once(line.as, "--as");
     case Option::kOutput: return once(line.output, "-o");
     case Option::kProgram: return once(line.program, "--program");
+    case Option::kText: return once(line.text, "--text");
   }
   return false;
 }
@@ -132,6 +137,18 @@ bool CheckOperands(const CommandLine& line, std::string& error) {
       if (n >= 2) return true;
       error = "name the archive and at least one mask of members to delete";
       return false;
+    case Command::kFind:
+      if (!line.key && !line.subject && !line.from && !line.text) {
+        error = "find needs at least one of --key, --subject, --from and --text";
+        return false;
+      }
+      for (const auto* text : {&line.subject, &line.from, &line.text}) {
+        if (*text && (*text)->empty()) {
+          error = "find needs a text to look for, not an empty one";
+          return false;
+        }
+      }
+      return true;
     case Command::kPack:
       if (n != 1) {
         error = "name exactly one manifest";
@@ -262,6 +279,16 @@ const char* UsageText() {
          "  v ARCHIVE [MASK...]     view the member that matches full screen, titled with\n"
          "                          its subject; with several, pick one from a list\n"
          "                          (Enter views it, Esc ends)\n"
+         "  find [DIR | ARCHIVE...] [--key K] [--subject TEXT] [--from TEXT]\n"
+         "        [--text WORD]\n"
+         "                          the members of a collection (every *.ZMP file of DIR;\n"
+         "                          default $ZAMP, else the current directory) or of\n"
+         "                          the archives named, whose key is K, whose subject or\n"
+         "                          author holds TEXT, whose text holds WORD (ignoring\n"
+         "                          case; all given must hold): one line each, archive,\n"
+         "                          member, key, subject and author separated by tabs;\n"
+         "                          exit 0 when one matched, 1 when none did;\n"
+         "                          zmp v ARCHIVE MEMBER shows one\n"
          "  --help, --version\n"
          "\n"
          "l, t, x and p also read the package an update program carries (ZAMP9502.EXE).\n"
@@ -282,7 +309,9 @@ const char* UsageText() {
          "comment line. Every wrong line is reported.\n"
          "\n"
          "Exit codes: 0 success, 1 a damaged archive, a failed member or file, or a\n"
-         "failed write to standard output, 2 a wrong command line or manifest.\n";
+         "failed write to standard output, 2 a wrong command line or manifest.\n"
+         "find: 0 something matched, 1 nothing did (damaged members are reported on\n"
+         "standard error, the search goes on).\n";
 }
 
 }  // namespace zamp::zmp

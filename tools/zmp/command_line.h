@@ -16,7 +16,7 @@ enum ExitCode : int {
   kExitUsage = 2,   // a wrong command line or manifest
 };
 
-enum class Command : std::uint8_t { kHelp, kVersion, kList, kTest, kExtract, kPrint, kAdd, kDelete, kPack, kView };
+enum class Command : std::uint8_t { kHelp, kVersion, kList, kTest, kExtract, kPrint, kAdd, kDelete, kPack, kView, kFind };
 
 struct CommandLine {
   Command command = Command::kHelp;
@@ -24,9 +24,10 @@ struct CommandLine {
   std::string dir;                    // x -d DIR; empty: the current directory
   bool force = false;                 // x -f: replace existing files
   bool crlf = false;                  // a --crlf: store the files as DOS texts
-  std::optional<std::uint32_t> key;   // a --key
-  std::optional<std::string> category, subject, from, title;  // a
+  std::optional<std::uint32_t> key;   // a --key, find --key
+  std::optional<std::string> category, subject, from, title;  // a (subject, from: also find)
   std::optional<std::string> as;                              // a --as: the member's DOS name
+  std::optional<std::string> text;                            // find --text
   std::optional<std::string> output, program;                 // pack -o, --program
 };
 

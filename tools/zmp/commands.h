@@ -13,5 +13,6 @@ int RunAdd(const CommandLine& line);      // a
 int RunDelete(const CommandLine& line);   // d
 int RunPack(const CommandLine& line);     // pack
 int RunView(const CommandLine& line);     // v (view_command.cpp)
+int RunFind(const CommandLine& line);     // find (find_command.cpp)
 
 }  // namespace zamp::zmp

@@ -23,6 +23,7 @@ int RunCommand(const zamp::zmp::CommandLine& line) {
     case Command::kDelete: return RunDelete(line);
     case Command::kPack: return RunPack(line);
     case Command::kView: return RunView(line);
+    case Command::kFind: return RunFind(line);
   }
   return kExitUsage;
 }

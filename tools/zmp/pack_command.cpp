@@ -200,7 +200,8 @@ bool WriteProgram(const std::string& out, const std::string& image, const std::s
   std::string temp = out + ".zmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    Error(out, ErrnoWords(errno));
+    // A new file's name not found is its folder missing.
+    Error(out, ErrnoWords(errno == ENOENT ? ENOTDIR : errno));
     return false;
   }
   bool ok = true;

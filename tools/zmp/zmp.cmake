@@ -11,6 +11,7 @@ zamp_library(zmp_tool
     ${CMAKE_CURRENT_LIST_DIR}/dos_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dos_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/extract_commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/find_command.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/manifest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/output_file.cpp

@@ -92,8 +92,8 @@ std::uint16_t CreateHost(std::string_view name, int extra_flags, FileHandle& han
   return rc;
 }
 
-// Copies a file's bytes into a new file (for file systems without hard
-// links); not flushed, as LinkFile's names are not.
+// Copies a file's bytes into a new file and flushes it (for file systems
+// without hard links).
 std::uint16_t CopyHostFile(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail(errno);
@@ -123,6 +123,7 @@ std::uint16_t CopyHostFile(const std::string& from, const std::string& to) {
     }
     if (rc != kDosOk) break;
   }
+  if (rc == kDosOk && fsync(out) != 0) rc = FailWrite(errno);
   if (rc == kDosOk) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     futimens(out, times);
@@ -278,7 +279,7 @@ std::uint16_t SetFileTime(FileHandle handle, std::uint32_t packed) {
   struct timespec times[2] {};
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = when;
-  if (futimens(handle, times) != 0) return Fail(errno);
+  if (futimens(handle, times) != 0) return FailWrite(errno);
   return kDosOk;
 }
 
@@ -327,6 +328,28 @@ std::uint16_t EraseFile(std::string_view name) {
   if (unlink(host.c_str()) != 0) return FailWrite(errno);
   change.Removed();
   return kDosOk;
+}
+
+std::uint16_t MakeDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
+  detail::OwnNameChange change(host);
+  if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
+  change.Added();
+  return kDosOk;
+}
+
+std::uint16_t RemoveDirectory(std::string_view name) {
+  std::string host;
+  if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
+  detail::OwnNameChange change(host);
+  if (rmdir(host.c_str()) == 0) {
+    change.Removed();
+    return kDosOk;
+  }
+  if (errno == ENOENT) return RecordError(kDosPathNotFound);
+  if (errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST) return RecordError(kDosAccessDenied);
+  return FailWrite(errno);
 }
 
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {

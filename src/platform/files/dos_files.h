@@ -86,15 +86,20 @@ std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed);
 
 // Erases a file. 2 when not there, 5 for a directory or a read-only file.
 std::uint16_t EraseFile(std::string_view name);
+// Makes a directory (5 when the name exists) and removes an empty one (5
+// when it holds anything or is no directory, 3 when it is not there).
+std::uint16_t MakeDirectory(std::string_view name);
+std::uint16_t RemoveDirectory(std::string_view name);
 // Renames or moves a file or directory on the drive. 5 when the new name
 // exists (renaming never replaces), 2 or 3 when the old one is not there.
 std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name);
 
 // For a rewrite that never leaves a file missing under its name:
-// A second name for an existing file: a hard link, or a copy where the file
-// system has no links. 80 when `new_name` exists. Neither the name nor a
-// copy is flushed to disk: the second name only serves to read the file
-// while its first name is replaced, so a crash may lose it at no cost.
+// A second name for an existing file: a hard link, or a copy (data, then
+// flushed) where the file system has no links. 80 when `new_name` exists.
+// The new name itself is not flushed to disk: the second name only serves
+// to read the file while its first name is replaced, so a crash may lose it
+// at no cost.
 std::uint16_t LinkFile(std::string_view existing, std::string_view new_name);
 // Renames `old_name` over `new_name` in one step, replacing it when it
 // exists (the one rename that replaces), then flushes the directory.

@@ -42,8 +42,8 @@ char LetterOf(std::uint8_t drive) { return static_cast<char>('A' + drive); }
 
 // The drive number (0 = A) of a GetCurrentDirectory or DiskFree argument
 // (0 = current, 1 = A), or -1 when it stands for no drive.
-int DriveNumberOf(std::uint8_t drive) {
-  const int number = drive == 0 ? CurrentDrive() : drive - 1;
+int DriveNumberOf(std::uint8_t drive, std::uint8_t current) {
+  const int number = drive == 0 ? current : drive - 1;
   return number < 26 && DriveIsMounted(LetterOf(static_cast<std::uint8_t>(number))) ? number : -1;
 }
 
@@ -104,6 +104,8 @@ std::uint8_t LogicalDrives() {
 }
 
 std::uint8_t CurrentDrive() {
+  // With no drive given to a folder, C: is the only drive there is.
+  if (!detail::AnyDriveMounted()) return kDriveC;
   const std::string cwd = detail::CurrentHostDirectory();
   std::string root;
   if (g_selected != 0 && detail::DriveHost(LetterOf(g_selected), root) && detail::IsBelow(cwd, root)) {
@@ -132,7 +134,8 @@ std::uint8_t SelectDrive(std::uint8_t drive) {
 }
 
 std::uint16_t GetCurrentDirectory(std::uint8_t drive, std::string& dos_dir) {
-  const int number = DriveNumberOf(drive);
+  const std::uint8_t current = CurrentDrive();
+  const int number = DriveNumberOf(drive, current);
   if (number < 0) return RecordError(kDosInvalidDrive);
   const char letter = LetterOf(static_cast<std::uint8_t>(number));
   std::string root;
@@ -142,7 +145,7 @@ std::uint16_t GetCurrentDirectory(std::uint8_t drive, std::string& dos_dir) {
   // too, else the drive's root.
   std::string host = detail::CurrentHostDirectory();
   const std::string& kept = g_drive_dirs[static_cast<std::size_t>(number)];
-  if (number != CurrentDrive() && !kept.empty() && detail::IsBelow(kept, root)) {
+  if (number != current && !kept.empty() && detail::IsBelow(kept, root)) {
     host = kept;
   } else if (!detail::IsBelow(host, root)) {
     host = root;
@@ -172,12 +175,13 @@ std::uint16_t ChangeDirectory(std::string_view dos_path) {
 }
 
 std::int64_t DiskFree(std::uint8_t drive) {
-  const int number = DriveNumberOf(drive);
+  const std::uint8_t current = CurrentDrive();
+  const int number = DriveNumberOf(drive, current);
   if (number < 0) return -1;
   std::string dir;
   // The current drive's figure is that of the current directory, which
   // may lie on another file system than the drive's folder.
-  if (number == CurrentDrive()) {
+  if (number == current) {
     dir = detail::CurrentHostDirectory();
   } else {
     detail::DriveHost(LetterOf(static_cast<std::uint8_t>(number)), dir);

@@ -83,9 +83,10 @@ std::string ExpandPathWhole(std::string_view path) {
   // root) whatever the current drive; one that starts with "\" lies on the
   // current drive, as on DOS.
   const bool host_path = !path.empty() && path.front() == '/';
-  char drive = host_path ? 'C' : static_cast<char>('A' + CurrentDrive());
   std::string rest = p;
   const bool has_drive = p.size() >= 2 && p[1] == ':' && p[0] >= 'A' && p[0] <= 'Z';
+  char drive = 'C';
+  if (!host_path && !has_drive) drive = static_cast<char>('A' + CurrentDrive());
   if (has_drive) {
     drive = p[0];
     rest = p.substr(2);

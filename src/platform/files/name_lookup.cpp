@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -23,11 +22,10 @@ namespace {
 //
 // Every change to the directory's names sets its change time (ctime) and
 // modification time to the kernel's clock, but stamps are coarse (a clock
-// tick; 2 s on FAT; a server's clock on a network file system): a change in
-// the same tick as the one before can leave both stamps as they were. So
-// names read from the disk are only kept for a directory whose ctime lies
-// far enough before the reading (the settling time): any later change is
-// then bound to carry a later ctime. The ctime decides because no program
+// tick; 2 s on FAT): a change in the same tick as the one before can leave
+// both stamps as they were. So names read from the disk are only kept for a
+// directory whose ctime lies more than kSettleNanos before the reading: any
+// later change is then bound to carry a later ctime. The ctime decides because no program
 // can set it; the modification time can be set back at will (touch, tar,
 // rsync) and says nothing about when the names last changed. A directory
 // removed and made again under the same name, even with the same inode
@@ -48,18 +46,16 @@ struct DirectoryNames {
 
 constexpr std::size_t kMaxCachedNames = 65536;      // names kept over all directories
 constexpr std::size_t kMaxKnownDirectories = 4096;  // resolved directories kept
-// Settling times: local file systems that stamp from the kernel's clock in
-// nanoseconds need a clock tick or two (at most 10 ms each); FAT's 2-second
-// stamps, network file systems and any other file system get 2 s.
-constexpr std::int64_t kFineSettleNanos = 250'000'000;
-constexpr std::int64_t kCoarseSettleNanos = 2'000'000'000;
+// How long a directory's ctime must lie before the reading for its names to
+// be kept: more than a clock tick of any local file system, and FAT's
+// 2-second stamps.
+constexpr std::int64_t kSettleNanos = 2'000'000'000;
 
 std::unordered_map<std::string, DirectoryNames> g_names;  // by host directory ("" for "/")
 std::size_t g_cached_names = 0;
 // Directories resolved before: the expanded DOS path without trailing "\"
 // ("C:\HOME\ALICE") and the host directory it led to.
 std::unordered_map<std::string, std::string> g_directories;
-std::unordered_map<dev_t, std::int64_t> g_settle_nanos;  // by device
 std::int64_t g_clock_ahead = 0;  // seconds the settling clock runs ahead (tests)
 std::uint64_t g_readings = 0;    // directories read (tests)
 
@@ -68,30 +64,6 @@ std::int64_t Nanos(const struct timespec& t) {
 }
 
 const char* HostDir(const std::string& dir) { return dir.empty() ? "/" : dir.c_str(); }
-
-std::int64_t SettleNanos(const std::string& dir, dev_t device) {
-  if (const auto known = g_settle_nanos.find(device); known != g_settle_nanos.end()) return known->second;
-  std::int64_t settle = kCoarseSettleNanos;
-  struct statfs fs {};
-  if (statfs(HostDir(dir), &fs) == 0) {
-    switch (static_cast<unsigned long>(fs.f_type)) {
-      case 0xEF53UL:      // ext2, ext3, ext4
-      case 0x58465342UL:  // xfs
-      case 0x9123683EUL:  // btrfs
-      case 0x01021994UL:  // tmpfs
-      case 0xF2F52010UL:  // f2fs
-      case 0xCA451A4EUL:  // bcachefs
-      case 0x2FC12FC1UL:  // zfs
-      case 0x794C7630UL:  // overlayfs (the stamps of the file system below)
-        settle = kFineSettleNanos;
-        break;
-      default:
-        break;
-    }
-  }
-  g_settle_nanos.emplace(device, settle);
-  return settle;
-}
 
 bool SameStamp(const DirectoryNames& names, const struct stat& st) {
   return names.device == st.st_dev && names.inode == st.st_ino &&
@@ -140,8 +112,7 @@ std::uint16_t ScanSpelling(const std::string& dir, const struct stat& dir_st, co
     g_names.clear();
     g_cached_names = 0;
   }
-  const bool settled = Nanos(dir_st.st_ctim) + SettleNanos(dir, dir_st.st_dev) <
-                       Nanos(now) + g_clock_ahead * 1'000'000'000;
+  const bool settled = Nanos(dir_st.st_ctim) + kSettleNanos < Nanos(now) + g_clock_ahead * 1'000'000'000;
   if (settled && names.count <= kMaxCachedNames) {
     g_cached_names += names.count;
     g_names.emplace(dir, std::move(names));
@@ -277,7 +248,6 @@ void ForgetNames() {
   g_names.clear();
   g_cached_names = 0;
   g_directories.clear();
-  g_settle_nanos.clear();
 }
 
 void SetNameCacheClockAhead(std::int64_t seconds) { g_clock_ahead = seconds; }

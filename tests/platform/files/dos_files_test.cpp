@@ -525,6 +525,23 @@ TEST_F(DosFilesTest, EraseAndRenameNeverReplace) {
   EXPECT_FALSE(drive_.Exists("b.txt"));
 }
 
+TEST_F(DosFilesTest, DirectoriesAreMadeAndRemovedOnlyWhenEmpty) {
+  drive_.MakeFile("file.txt", "F");
+  ASSERT_EQ(MakeDirectory("WORK.)W("), kDosOk);
+  EXPECT_TRUE(std::filesystem::is_directory(drive_.Host("WORK.)W(")));
+  EXPECT_EQ(MakeDirectory("work.)w("), kDosAccessDenied);  // there already, in any case
+  EXPECT_EQ(MakeDirectory("FILE.TXT"), kDosAccessDenied);
+  EXPECT_EQ(MakeDirectory("C:\\NO\\WORK"), kDosPathNotFound);
+  drive_.MakeFile("WORK.)W(/0001.PAS", "member");
+  EXPECT_EQ(RemoveDirectory("WORK.)W("), kDosAccessDenied);  // not empty
+  EXPECT_EQ(RemoveDirectory("FILE.TXT"), kDosAccessDenied);
+  EXPECT_EQ(RemoveDirectory("MISSING"), kDosPathNotFound);
+  EXPECT_TRUE(drive_.Exists("file.txt"));
+  ASSERT_EQ(EraseFile("WORK.)W(\\0001.PAS"), kDosOk);
+  EXPECT_EQ(RemoveDirectory("WORK.)W("), kDosOk);
+  EXPECT_FALSE(drive_.Exists("WORK.)W("));
+}
+
 TEST_F(DosFilesTest, RewritePrimitivesKeepANameAtEveryStep) {
   drive_.MakeFile("crc.zmp", "old archive");
   ASSERT_EQ(LinkFile("CRC.ZMP", "CRC.)1("), kDosOk);
