@@ -336,6 +336,7 @@ std::uint16_t MakeDirectory(std::string_view name) {
   detail::OwnNameChange change(host);
   if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
   change.Added();
+  detail::KeepNamesOfNewDirectory(host);
   return kDosOk;
 }
 

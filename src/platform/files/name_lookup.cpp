@@ -256,6 +256,19 @@ bool NamesKept(const std::string& host_dir) { return g_names.count(host_dir) != 
 
 std::uint64_t DirectoryReadings() { return g_readings; }
 
+void KeepNamesOfNewDirectory(const std::string& host_dir) {
+  DropNames(host_dir);
+  struct stat st {};
+  if (stat(HostDir(host_dir), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (g_cached_names >= kMaxCachedNames) {
+    g_names.clear();
+    g_cached_names = 0;
+  }
+  DirectoryNames names;
+  TakeStamps(names, st);
+  g_names.emplace(host_dir, std::move(names));
+}
+
 OwnNameChange::OwnNameChange(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   dir_ = slash == std::string::npos ? std::string() : host_path.substr(0, slash);

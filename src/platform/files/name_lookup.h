@@ -37,6 +37,10 @@ std::uint16_t FindSpellingIn(const std::string& dir, const std::string& name, st
 // there, 5 when the way to it may not be searched.
 std::uint16_t HostDirectoryStatus(const std::string& host);
 
+// A directory the program has just made: its names (none) are known
+// without reading it, and kept as the program's own changes go on.
+void KeepNamesOfNewDirectory(const std::string& host_dir);
+
 // The program's own change of the names of a host directory, so the kept
 // names follow it: construct before the change (it checks that the kept names
 // are still the directory's, else drops them), then report what the change

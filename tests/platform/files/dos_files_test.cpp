@@ -204,7 +204,17 @@ TEST_F(DosFilesTest, TheProgramsOwnChangesUpdateTheKeptNames) {
     EXPECT_TRUE(detail::NamesKept(d)) << step.what;
     for (const auto& [dos, host] : step.lookups) EXPECT_EQ(HostOf(dos), host) << step.what << ": " << dos;
   }
-  EXPECT_EQ(detail::DirectoryReadings(), readings) << "the directory was read again";
+  // A directory the program makes is known without reading it.
+  ASSERT_EQ(MakeDirectory("C:\\D\\WORK"), kDosOk);
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(CreateNewFile("C:\\D\\WORK\\0001.PAS", h), kDosOk);
+  CloseFile(h);
+  EXPECT_EQ(HostOf("C:\\D\\WORK\\0002.PAS"), d + "/WORK/0002.PAS");
+  EXPECT_EQ(HostOf("C:\\D\\WORK\\0001.PAS"), d + "/WORK/0001.PAS");
+  ASSERT_EQ(EraseFile("C:\\D\\WORK\\0001.PAS"), kDosOk);
+  ASSERT_EQ(RemoveDirectory("C:\\D\\WORK"), kDosOk);
+  EXPECT_EQ(HostOf("C:\\D\\WORK"), d + "/WORK");
+  EXPECT_EQ(detail::DirectoryReadings(), readings) << "a directory was read again";
   EXPECT_TRUE(drive_.Exists("d/NEW") && drive_.Exists("d/THIRD"));
   EXPECT_FALSE(drive_.Exists("d/FOO") || drive_.Exists("d/foo") || drive_.Exists("d/Bar"));
   // A change from outside after them still shows.
