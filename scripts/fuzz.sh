@@ -5,7 +5,8 @@
 # Quiet on success; exits non-zero on a build failure or a finding (the input
 # is kept in build-fuzz/findings/, the log in build-fuzz/fuzz-TARGET.log).
 #
-# Targets: the archive reader and writer, the terminal key decoder, the text
+# Targets: the archive reader and writer, the collection search, the terminal
+# key decoder, the text
 # device, the paged text file with the viewer's search, the file viewer (its
 # line forms, searches and the ANSI play), KORVEL.INI, the program file with
 # its appended package. Each grows its corpus in
@@ -20,7 +21,7 @@ root=$PWD
 seconds="${1:-60}"
 shift || true
 dir="$root/build-fuzz"
-all=(archive_fuzz archive_write_fuzz key_decoder_fuzz text_device_fuzz paged_text_file_fuzz file_viewer_fuzz settings_fuzz
+all=(archive_fuzz archive_write_fuzz collection_search_fuzz key_decoder_fuzz text_device_fuzz paged_text_file_fuzz file_viewer_fuzz settings_fuzz
      package_image_fuzz)
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
@@ -45,7 +46,7 @@ fi
 # Per target: seed folders, dictionary, largest input.
 seeds_of() {
   case "$1" in
-    archive_fuzz | archive_write_fuzz) echo "$root/tests/archive/data" ;;
+    archive_fuzz | archive_write_fuzz | collection_search_fuzz) echo "$root/tests/archive/data" ;;
     *) echo "$root/fuzz/seeds/${1%_fuzz}" ;;
   esac
 }

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "archive/collection_scan.h"
@@ -123,17 +125,66 @@ SearchSummary SearchArchives(const std::vector<std::string>& archives, const Sea
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t workers = std::min<std::size_t>(threads, n);
   SearchShared shared(n, 2 * workers);
+  const auto deliver = [&](std::size_t index, const ScanEvent& e) {
+    const std::string_view name = e.header.name.view();
+    if (e.damage) {
+      ++summary.damaged;
+      report.OnDamage({index, archives[index], e.whole_archive ? std::string_view{} : name, e.status});
+    } else {
+      ++summary.matches;
+      report.OnMatch({index, archives[index], &e.header, name, e.header.Key(), e.header.Subject().view(),
+                      e.header.From().view(), e.data_pos});
+    }
+  };
+  const auto count = [&](const ScanCounts& counts) {
+    ++summary.archives;
+    summary.members += counts.members;
+    summary.decoded += counts.decoded;
+  };
+
   std::vector<std::thread> pool;
   pool.reserve(workers);
   for (std::size_t w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      ArchiveScanner scanner(query);
-      std::size_t index = 0;
-      while (shared.Claim(index)) {
-        SlotSink sink(shared, index);
-        shared.Complete(index, scanner.Scan(host[index], resolved[index], sink, cancel));
+    try {
+      pool.emplace_back([&] {
+        ArchiveScanner scanner(query);
+        std::size_t index = 0;
+        while (shared.Claim(index)) {
+          SlotSink sink(shared, index);
+          shared.Complete(index, scanner.Scan(host[index], resolved[index], sink, cancel));
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // the system gives no more threads: those started do the work
+    }
+  }
+  if (pool.empty()) {
+    // Not even one thread: the archives are searched here, one after another.
+    class DirectSink : public ScanSink {
+     public:
+      DirectSink(const std::function<void(const ScanEvent&)>& to, const std::atomic<bool>* stop)
+          : to_(to), stop_(stop) {}
+      bool Emit(ScanEvent&& event) override {
+        if (Cancelled(stop_)) return false;
+        to_(event);
+        return true;
       }
-    });
+
+     private:
+      const std::function<void(const ScanEvent&)>& to_;
+      const std::atomic<bool>* stop_;
+    };
+    ArchiveScanner scanner(query);
+    for (std::size_t i = 0; i < n && !Cancelled(cancel); ++i) {
+      const std::function<void(const ScanEvent&)> to = [&](const ScanEvent& e) { deliver(i, e); };
+      DirectSink sink(to, cancel);
+      const ScanCounts counts = scanner.Scan(host[i], resolved[i], sink, cancel);
+      if (Cancelled(cancel)) break;
+      count(counts);
+      report.OnProgress(i + 1, n);
+    }
+    summary.cancelled = Cancelled(cancel);
+    return summary;
   }
 
   auto last_progress = std::chrono::steady_clock::now();
@@ -143,22 +194,12 @@ SearchSummary SearchArchives(const std::vector<std::string>& archives, const Sea
     const bool complete = shared.TakeHead(kProgressEvery, events, counts);
     for (const ScanEvent& e : events) {
       if (Cancelled(cancel)) break;
-      const std::string_view name = e.header.name.view();
-      if (e.damage) {
-        ++summary.damaged;
-        report.OnDamage({head, archives[head], e.whole_archive ? std::string_view{} : name, e.status});
-      } else {
-        ++summary.matches;
-        report.OnMatch({head, archives[head], &e.header, name, e.header.Key(), e.header.Subject().view(),
-                        e.header.From().view(), e.data_pos});
-      }
+      deliver(head, e);
     }
     events.clear();
     if (complete) {
       ++head;
-      ++summary.archives;
-      summary.members += counts.members;
-      summary.decoded += counts.decoded;
+      count(counts);
     }
     const auto now = std::chrono::steady_clock::now();
     if (complete || now - last_progress >= kProgressEvery) {

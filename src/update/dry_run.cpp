@@ -1,5 +1,10 @@
 #include "update/dry_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +42,44 @@ void RemoveScratch() {
   g_scratch_host.clear();
 }
 
+// A process of its own removes the scratch folder once this one has ended,
+// however it ends: a hang-up, an interrupt or a termination ends the run by
+// the signal's own action (no exit procedure runs), and a kill cannot be
+// caught at all. It waits, blocked, for the end of a pipe whose only writer
+// is this process; the exit procedure has removed the folder already when
+// the run came to its end. Nothing is left to chance if it cannot be
+// started: the exit procedure still removes the folder on every other end.
+void StartScratchKeeper(const std::string& folder) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Signals meant for the run (Ctrl-C and a kill of the process group, a
+    // hang-up of the terminal) leave the keeper to its work: it has a
+    // session of its own, ignores them, and holds no stream of the run's.
+    ::setsid();
+    for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(sig, SIG_IGN);
+    ::close(ends[1]);
+    const int null = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
+    for (int fd = 3; fd < 1024; ++fd) {
+      if (fd != ends[0]) ::close(fd);
+    }
+    char byte;
+    for (;;) {
+      const ssize_t n = ::read(ends[0], &byte, 1);
+      if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    ::_exit(0);
+  }
+  ::close(ends[0]);
+  // The write end stays open, unused, until this process ends.
+  if (pid < 0) ::close(ends[1]);
+}
+
 // A new folder under `parent` (a host directory below drive C:'s root) whose
 // DOS path leaves room for the copies; false when none can be made there.
 bool MakeScratchIn(const std::string& parent) {
@@ -52,6 +95,7 @@ bool MakeScratchIn(const std::string& parent) {
   }
   g_scratch_host = templ;
   g_scratch_dos = dos;
+  StartScratchKeeper(templ);
   return true;
 }
 

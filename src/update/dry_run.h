@@ -7,8 +7,9 @@
 // directory and the current directory (where the member files' work folder
 // goes). The run then deletes and adds there, telling each change in the
 // batch form, and the scratch folder is removed
-// at the end (an exit procedure: also after a fatal message). The collection
-// and the program's folder are only read.
+// at the end (an exit procedure: also after a fatal message; a process of
+// its own removes it when the run ends by a signal or a kill). The
+// collection and the program's folder are only read.
 #include <string>
 
 namespace zamp::update {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/standard_streams.h"
 #include "platform/run_time/exit_chain.h"
 #include "platform/screen/screen_backend.h"
 #include "update/batch_mode.h"
@@ -26,6 +27,9 @@ int PrintAndExit(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace zamp::update;
+  // A closed standard output must not lend its number to an archive the
+  // run opens: the batch lines would be written into it.
+  zamp::platform::ReserveStandardStreams();
   std::string error;
   // Nothing is touched before the command line is known to be right.
   switch (ParseCommandOptions(std::vector<std::string>(argv + 1, argv + argc), Mode, error)) {

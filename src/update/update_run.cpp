@@ -227,8 +227,9 @@ void UpdateRun() {
   ClearScreen();
   ui::FillRect(1, 1, platform::ScreenRows, platform::ScreenColumns, 0x07, 0xB1);
   ExtractPackage();
-  // What a killed run left in the work folder beside the package.
-  RemoveWorkFolder();
+  // What a killed run left in the work folder beside the package (a dry
+  // run only reads the current directory: its work folder is its own).
+  if (!Mode.dry_run) RemoveWorkFolder();
   ClearObsolete();
   TargetList = archive::NewMemberList();
   if (TargetList == nullptr) settings::ReportArchiveStatus(archive::kOutOfMemory);

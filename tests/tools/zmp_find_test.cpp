@@ -105,6 +105,20 @@ TEST_F(ZmpFind, ArchivesNamedOnTheCommandLineAndTheMatchOpensByItsNames) {
   EXPECT_EQ(r.out, "./CRC.ZMP\tCRC32.C\t10000002\tCRC-32 table\tA. Smith\n") << r;
 }
 
+TEST_F(ZmpFind, SelectorsInUtf8FindCodePage437TextsIgnoringCase) {
+  f_.Write("fr/ecran.pas", "{ Efface l'\x90" "cran }\r\n\x1A");  // \x90 is E-acute in code page 437
+  ZmpRun r = f_.Zmp({"a", "fr/SCREEN.ZMP", "fr/ecran.pas", "--subject", "\u00C9cran effac\u00E9"});
+  ASSERT_EQ(r.code, 0) << r;
+  for (const std::vector<std::string>& selector :
+       {std::vector<std::string>{"--subject", "\u00E9CRAN EFFAC\u00C9"}, {"--text", "L'\u00E9cran"}}) {
+    r = f_.Zmp({"find", "fr", selector[0], selector[1]});
+    EXPECT_EQ(r.code, 0) << selector[0] << r;
+    EXPECT_NE(r.out.find("\tECRAN.PAS\t"), std::string::npos) << selector[0] << r;
+  }
+  r = f_.Zmp({"find", "fr", "--subject", "ecran"});  // no accent: another letter
+  EXPECT_EQ(r.code, 1) << r;
+}
+
 TEST_F(ZmpFind, UsageErrorsExitTwoAndSearchNothing) {
   const std::vector<std::vector<std::string>> rows = {
       {"find", "coll"},                       // no selector

@@ -48,6 +48,11 @@ class BatchRunTest : public UpdateRunFixture {
       const int in = ::open("/dev/null", O_RDONLY);
       ::dup2(in, 0);
       ::dup2(out[1], 1);
+      if (stdout_to_ == "closed") {
+        ::close(1);
+      } else if (!stdout_to_.empty()) {
+        ::dup2(::open(stdout_to_.c_str(), O_WRONLY), 1);
+      }
       ::dup2(err_fd, 2);
       ::close(out[0]);
       std::vector<std::string> copy = args;
@@ -83,6 +88,10 @@ class BatchRunTest : public UpdateRunFixture {
     ::unlink(err_path);
     return r;
   }
+
+  // Where the child's standard output goes: the pipe (empty), "closed", or
+  // a file opened for writing (/dev/full).
+  std::string stdout_to_;
 
   // Every file below the root (relative path to its bytes), and every folder.
   std::map<std::string, std::string> Tree() const {
@@ -186,8 +195,30 @@ TEST_F(BatchRunTest, ACollectionOfAnyDepthOnTheCommandLine) {
   EXPECT_TRUE(far_files == Collection()) << "the deep collection differs from the short one";
 }
 
+TEST_F(BatchRunTest, OutputThatCannotBeWrittenEndsWithOneAfterTheWholeRun) {
+  const auto before = Collection();
+  const BatchResult whole = Batch({"--batch", "--collection", "../ZAMP"});
+  ASSERT_EQ(whole.code, 0) << whole.err;
+  const auto done = Collection();
+  // A closed descriptor 1 must not be taken by an archive the run opens (the
+  // lines would be written into it).
+  for (const char* to : {"/dev/full", "closed"}) {
+    RestoreCollection(before);
+    stdout_to_ = to;
+    const BatchResult r = Batch({"--batch", "--collection", "../ZAMP"});
+    EXPECT_EQ(r.code, 1) << to << "\n" << r.err;
+    EXPECT_EQ(r.err, "zamp9502: standard output failed\n") << to;
+    EXPECT_TRUE(Collection() == done) << to << ": the collection differs from the run's";
+    EXPECT_EQ(Names(run_dir()), (std::set<std::string>{"NEWFOR.311", "ZAMP9502.EXE"})) << to;
+  }
+}
+
 TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
   fs::create_directories(root_ + "/TMP");
+  // Even what a killed run left in its work folder stays for a real run, and
+  // so does its extracted package.
+  WriteHost(run("ZAMP9502.)W(/0002.PAS"), "left by a killed run");
+  WriteHost(run("ZAMP9502.DDD"), "a killed run's package");
   const auto before = Tree();
   const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -204,6 +235,22 @@ TEST_F(BatchRunTest, DryRunTellsTheSameAndChangesNothingAnywhere) {
     EXPECT_EQ(plain.lines, kDemoLines);
   }
   EXPECT_TRUE(Tree() == before);
+}
+
+TEST_F(BatchRunTest, DryRunEndedBySignalOrKillLeavesNoScratchFolder) {
+  fs::create_directories(root_ + "/TMP");
+  const auto before = Tree();
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"},
+                                [sig](const std::string& line, pid_t pid) {
+                                  if (line.rfind("added ", 0) == 0) ::kill(pid, sig);
+                                });
+    if (r.code == 0) continue;  // the run ended before the signal came
+    EXPECT_EQ(r.code, 128 + sig);
+    // The scratch folder goes once the run has ended, by a process of its own.
+    for (int i = 0; i < 100 && !fs::is_empty(root_ + "/TMP"); ++i) ::usleep(50 * 1000);
+    EXPECT_TRUE(Tree() == before) << "signal " << sig << ": the dry run left a file";
+  }
 }
 
 TEST_F(BatchRunTest, DryRunNumbersMembersAsTheRealRunDoes) {

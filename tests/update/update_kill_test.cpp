@@ -91,22 +91,21 @@ class KillAtAnyInstant : public UpdateRunFixture {
     UpdateRunFixture::TearDown();
   }
 
-  // A fresh copy of the collection before the run, as drive root `root`.
-  std::string FreshRoot(const std::string& name) const {
-    const std::string root = trials_ + "/" + name;
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(pristine_, root, fs::copy_options::recursive);
-    return root;
-  }
+  // The drive root of trial `name`.
+  std::string TrialRoot(const std::string& name) const { return trials_ + "/" + name; }
 
-  // The shell command of one trial in `root`: the run `first` (a command
-  // prefix, such as strace with a kill), its exit code into root/CODE, then
-  // the second, uninterrupted run.
-  static std::string Trial(const std::string& root, const std::string& first) {
+  // The shell command of one trial in `root`: a fresh copy of the collection
+  // before the run (made as the trial starts, so that every trial's folders
+  // are as young as the counted run's, and the lookups read them as often),
+  // the run `first` (a command prefix, such as strace with a kill), its exit
+  // code into root/CODE, then the second, uninterrupted run. (The leak check
+  // of a sanitized build cannot work under strace, and would end a traced
+  // run with 1.)
+  std::string Trial(const std::string& root, const std::string& first) const {
     const std::string driver = std::string(UPDATE_DRIVER) + " --root '" + root + "' --keys enter,esc";
-    return "cd '" + root + "/RUN' && export ZAMP='C:\\ZAMP' PATH=/usr/bin:/bin; " + first + " " + driver +
-           " 2>/dev/null; echo $? > ../CODE; " + driver + " 2>/dev/null; echo $? >> ../CODE";
+    return "rm -rf '" + root + "' && cp -r '" + pristine_ + "' '" + root + "' && cd '" + root +
+           "/RUN' && export ZAMP='C:\\ZAMP' PATH=/usr/bin:/bin; ASAN_OPTIONS=detect_leaks=0 " + first + " " +
+           driver + " 2>/dev/null; echo $? > ../CODE; " + driver + " 2>/dev/null; echo $? >> ../CODE";
   }
 
   // Runs the shell commands, kParallelJobs at a time.
@@ -167,13 +166,8 @@ class KillAtAnyInstant : public UpdateRunFixture {
 };
 
 TEST_F(KillAtAnyInstant, KilledAtEveryFileCallThenRunAgain) {
-  // How many of those calls one run makes. The name lookup keeps a folder's
-  // names once the folder has been left alone for two seconds, and then
-  // reads it no more: counted in a collection that old, the run makes no
-  // more calls than a trial does (the trials' collections are all made
-  // before the first trial starts, so most of them are that old too).
-  const std::string count_root = FreshRoot("COUNT");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  // How many of those calls one run makes.
+  const std::string count_root = TrialRoot("COUNT");
   const std::string trace = trials_ + "/TRACE";
   RunAll({Trial(count_root, "strace -f -qq -o '" + trace + "' -e trace=" + std::string(kKillCalls))});
   // strace counts the calls of each name apart: a kill point is a name and
@@ -198,7 +192,7 @@ TEST_F(KillAtAnyInstant, KilledAtEveryFileCallThenRunAgain) {
 
   std::vector<std::string> commands;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::string root = FreshRoot("K" + std::to_string(i));
+    const std::string root = TrialRoot("K" + std::to_string(i));
     commands.push_back(Trial(root, "strace -f -qq -o /dev/null -e trace=" + points[i].first + " -e inject=" +
                                        points[i].first + ":signal=SIGKILL:when=" + std::to_string(points[i].second)));
   }
@@ -212,20 +206,21 @@ TEST_F(KillAtAnyInstant, KilledAtEveryFileCallThenRunAgain) {
     if (first == 128 + SIGKILL) ++killed;
     fs::remove_all(root);
   }
+  std::printf("%zu kill points over the %d calls of a run, %d of them inside it\n", points.size(), calls, killed);
   // Every point lies inside the run, bar a few that vary from run to run.
   EXPECT_GT(killed, static_cast<int>(points.size()) * 9 / 10) << killed << " of " << points.size();
 }
 
 TEST_F(KillAtAnyInstant, KilledAfterAnyTimeThenRunAgain) {
   // How long a whole run takes here.
-  const std::string time_root = FreshRoot("TIME");
+  const std::string time_root = TrialRoot("TIME");
   const auto start = std::chrono::steady_clock::now();
   RunAll({Trial(time_root, "")});
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 2;
   constexpr int kTrials = 40;
   std::vector<std::string> commands;
   for (int i = 0; i < kTrials; ++i) {
-    const std::string root = FreshRoot("T" + std::to_string(i));
+    const std::string root = TrialRoot("T" + std::to_string(i));
     const double seconds = static_cast<double>(whole.count()) * i / kTrials / 1e6;
     commands.push_back(Trial(root, "timeout -s KILL " + std::to_string(seconds + 0.001)));
   }
@@ -245,7 +240,7 @@ TEST_F(KillAtAnyInstant, AFailedClearUpAfterTheNewArchiveIsInPlaceIsNoFailedAdd)
   // Erasing the old archive's second name fails (EIO) after the last of
   // the three rewrites of CRC.ZMP (a delete, two adds): the add is done all
   // the same, and the next run removes the name.
-  const std::string root = FreshRoot("EIO");
+  const std::string root = TrialRoot("EIO");
   const std::string old_name = root + "/ZAMP/CRC.)1(";
   RunAll({Trial(root, "strace -f -qq -o /dev/null -P '" + old_name +
                           "' -e trace=unlink,unlinkat -e inject=unlink,unlinkat:error=EIO:when=3")});

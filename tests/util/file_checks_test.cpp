@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/files/drive_table.h"
 #include "platform/files/temp_drive.h"
 
 namespace zamp::util {
@@ -100,6 +101,26 @@ TEST_F(FileChecksTest, RemoveFileErasesOnlyTheFileNamed) {
   EXPECT_TRUE(RemoveFile("c:\\foo\\a.txt"));
   EXPECT_FALSE(drive_.Exists("foo/a.txt"));
   EXPECT_TRUE(drive_.Exists("foo/b.txt"));
+}
+
+// Names past 79 characters are never cut: the checks answer for the name
+// itself, through a drive given to its folder, and a name that fits on no
+// drive names nothing (its first 79 characters name another file, ABCD).
+TEST_F(FileChecksTest, LongNamesAreTakenThroughTheDrivesNeverCut) {
+  const std::string long_dir = "foo/" + std::string(67, 'd');
+  drive_.MakeFile(long_dir + "/abcd", "1234");
+  drive_.MakeFile(long_dir + "/abcde", "12345");
+  const std::string name = "C:\\FOO\\" + std::string(67, 'D') + "\\ABCDE";
+  ASSERT_EQ(name.size(), 80u);
+  EXPECT_FALSE(IsPlainFile(name));
+  EXPECT_EQ(FileSizeOf(name), 0u);
+  EXPECT_FALSE(RemoveFile(name));
+  ASSERT_EQ(platform::MountDrive('D', drive_.Host(long_dir)), 0);
+  EXPECT_TRUE(IsPlainFile(name));
+  EXPECT_EQ(FileSizeOf(name), 5u);
+  EXPECT_TRUE(RemoveFile(name));
+  EXPECT_FALSE(drive_.Exists(long_dir + "/abcde"));
+  EXPECT_TRUE(drive_.Exists(long_dir + "/abcd"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/standard_streams.h"
 #include "util/version.h"
 #include "zmp/command_line.h"
 #include "zmp/commands.h"
@@ -32,7 +33,7 @@ int RunCommand(const zamp::zmp::CommandLine& line) {
 
 int main(int argc, char** argv) {
   using namespace zamp::zmp;
-  ReserveStandardStreams();
+  zamp::platform::ReserveStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine line;
   std::string error;

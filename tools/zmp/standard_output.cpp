@@ -1,8 +1,5 @@
 #include "zmp/standard_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,17 +19,6 @@ bool Failed(int error) {
 }
 
 }  // namespace
-
-void ReserveStandardStreams() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", O_RDONLY);
-    if (held >= 0 && held != fd) {
-      ::dup2(held, fd);
-      ::close(held);
-    }
-  }
-}
 
 bool Out(std::string_view bytes) {
   if (!g_failure.empty()) return false;

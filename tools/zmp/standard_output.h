@@ -8,13 +8,6 @@
 
 namespace zamp::zmp {
 
-// At start: a standard descriptor (0, 1, 2) that is closed gets /dev/null
-// opened read-only in its place, so that no file the command opens can take
-// its number (a member printed "to standard output" must never land in an
-// archive opened as descriptor 1), and writes to a closed standard output
-// still fail (with "Bad file descriptor").
-void ReserveStandardStreams();
-
 // Writes the bytes; false once any write has failed.
 bool Out(std::string_view bytes);
 // Pushes what is buffered to the descriptor; false once any write has failed.

@@ -333,6 +333,16 @@ std::uint16_t EraseFile(std::string_view name) {
 std::uint16_t MakeDirectory(std::string_view name) {
   std::string host;
   if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) == 0) return RecordError(kDosAccessDenied);  // there in any case
+  // A new directory keeps its last name as spelled (a file would be made in
+  // capitals), so a Unix folder such as ~/.config/korvel gets its usual name.
+  const std::size_t cut = name.find_last_of("\\/:");
+  const std::string_view last = cut == std::string_view::npos ? name : name.substr(cut + 1);
+  if (!last.empty() && last != "." && last != "..") {
+    const std::string parent = ParentOf(host);
+    host = parent + (parent == "/" ? "" : "/") + std::string(last);
+  }
   detail::OwnNameChange change(host);
   if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
   change.Added();

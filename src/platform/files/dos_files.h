@@ -86,8 +86,10 @@ std::uint16_t GetFileTimeOf(std::string_view name, std::uint32_t& packed);
 
 // Erases a file. 2 when not there, 5 for a directory or a read-only file.
 std::uint16_t EraseFile(std::string_view name);
-// Makes a directory (5 when the name exists) and removes an empty one (5
-// when it holds anything or is no directory, 3 when it is not there).
+// Makes a directory (5 when the name exists, in any case) and removes an
+// empty one (5 when it holds anything or is no directory, 3 when it is not
+// there). A new directory keeps its last name exactly as spelled, not
+// upper-cased as new files are (~/.config/korvel).
 std::uint16_t MakeDirectory(std::string_view name);
 std::uint16_t RemoveDirectory(std::string_view name);
 // Renames or moves a file or directory on the drive. 5 when the new name

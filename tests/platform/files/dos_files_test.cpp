@@ -542,6 +542,11 @@ TEST_F(DosFilesTest, DirectoriesAreMadeAndRemovedOnlyWhenEmpty) {
   EXPECT_EQ(MakeDirectory("work.)w("), kDosAccessDenied);  // there already, in any case
   EXPECT_EQ(MakeDirectory("FILE.TXT"), kDosAccessDenied);
   EXPECT_EQ(MakeDirectory("C:\\NO\\WORK"), kDosPathNotFound);
+  // A new directory is named as spelled (a new file would be in capitals).
+  drive_.MakeDir(".config");
+  ASSERT_EQ(MakeDirectory("C:\\.CONFIG\\korvel"), kDosOk);
+  EXPECT_TRUE(std::filesystem::is_directory(drive_.Host(".config/korvel")));
+  EXPECT_EQ(MakeDirectory("C:\\.config\\KORVEL"), kDosAccessDenied);
   drive_.MakeFile("WORK.)W(/0001.PAS", "member");
   EXPECT_EQ(RemoveDirectory("WORK.)W("), kDosAccessDenied);  // not empty
   EXPECT_EQ(RemoveDirectory("FILE.TXT"), kDosAccessDenied);
