@@ -49,6 +49,7 @@ LAST_LINE = "END OF THE NEW SNIPPETS FOR THE BENCHMARK"
 WEIGHTS = [1 + (i * 7) % 19 for i in range(len(NAMES))]
 TRAILER = 129  # bytes after the end marker
 SETTLED = 2.1  # seconds a collection is left alone before its run
+last_cpu = 0.0  # processor seconds of the last run or floor
 
 
 def log(text):
@@ -149,6 +150,13 @@ def read_into_cache(folder):
                 pass
 
 
+def cpu_seconds(pid):
+    """User and system time of a running process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def peak_kib(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -211,6 +219,8 @@ def run_program(work, coll, exe):
     os.write(fd, b"\r")
     arrived = read_until(fd, LAST_LINE.encode(), 900)
     peak = peak_kib(pid)
+    global last_cpu
+    last_cpu = cpu_seconds(pid)
     os.write(fd, b"\x1b")
     try:
         while os.read(fd, 1 << 16):
@@ -268,6 +278,7 @@ def run_floor(work, coll, source, plan):
     subprocess.run(["sync"], check=True)
     read_into_cache(source)
     start = time.monotonic()
+    cpu = os.times()
     folder = os.open(target, os.O_RDONLY | os.O_DIRECTORY)
     for name, size in plan:
         src = os.open(os.path.join(source, name), os.O_RDONLY)
@@ -285,6 +296,9 @@ def run_floor(work, coll, source, plan):
         os.rename(temp, os.path.join(target, name))
         os.fsync(folder)
     os.close(folder)
+    done = os.times()
+    global last_cpu
+    last_cpu = done.user - cpu.user + done.system - cpu.system
     return time.monotonic() - start
 
 
@@ -300,14 +314,18 @@ def measure(work, label, coll, exe, order, runs, fixed):
     fresh_copy(os.path.join(work, "drive", "ZAMP"), source)
     plan = floor_plan(coll, source, order)
     run_floor(work, coll, source, plan)
-    ours, floors, peaks = [], [], []
+    ours, floors, peaks, cpu_ours, cpu_floors = [], [], [], [], []
     for r in range(runs):
         if r % 2 == 0:
             t, peak = run_program(work, coll, exe)
+            cpu_ours.append(last_cpu)
             f = run_floor(work, coll, source, plan)
+            cpu_floors.append(last_cpu)
         else:
             f = run_floor(work, coll, source, plan)
+            cpu_floors.append(last_cpu)
             t, peak = run_program(work, coll, exe)
+            cpu_ours.append(last_cpu)
         ours.append(t)
         floors.append(f)
         peaks.append(peak)
@@ -322,6 +340,9 @@ def measure(work, label, coll, exe, order, runs, fixed):
         (ratio, pair_ratios[0], pair_ratios[-1]))
     per_add = (statistics.median(ours) - statistics.median(floors)) / len(plan)
     log("  above the floor: %.2f ms per add" % (per_add * 1000))
+    log("  processor time (user + system): run %.3f s, floor %.3f s (medians), %.2f ms per add above it" %
+        (statistics.median(cpu_ours), statistics.median(cpu_floors),
+         (statistics.median(cpu_ours) - statistics.median(cpu_floors)) / len(plan) * 1000))
     return ratio, (statistics.median(ours) - fixed) / statistics.median(floors)
 
 
