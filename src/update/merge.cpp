@@ -55,6 +55,12 @@ void ReportHostFailure(std::uint16_t status) {
 
 }  // namespace
 
+bool TrailerRead() {
+  const archive::Status s = archive::ArchiveStatus;
+  if (s != archive::kOk && s != archive::kNotAnArchive) ReportStatus(s);
+  return s == archive::kOk;
+}
+
 bool IsCollectionFile(std::string_view path) {
   const std::string fit = util::FitPath(path);
   std::uint8_t attr = 0;
@@ -132,7 +138,7 @@ void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
   archive::OpenArchive(path);
   if (archive::ArchiveStatus == archive::kOk) {
     archive::ReadTrailer(local);
-    const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
+    const bool trailer_valid = TrailerRead();
     archive::ArchiveStatus = archive::kOk;
     if (!names_known) {
       // The archive stays open for the add.
