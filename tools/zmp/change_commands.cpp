@@ -305,6 +305,14 @@ int RunAdd(const CommandLine& line) {
         archive::SetNewArchiveTrailer(trailer);
       }
       status = archive::ArchiveStatus;
+      if (status != archive::kOk) {
+        // The archive cannot be opened or created (its folder is missing):
+        // that is the archive's fault, not the file's.
+        archive::CloseArchive();
+        Error(host, StatusText(status));
+        code = kExitFailed;
+        break;
+      }
     }
     if (status == archive::kOk) {
       g_snippet = &s;
