@@ -63,8 +63,13 @@ using HeaderFiller = void (*)(MemberHeader& header);
 
 // ArchiveOptions bits.
 inline constexpr std::uint16_t kStorePlainNames = 0x0100;  // members under their name without directory
+// OpenArchive opens for reading only, so that an archive the user may read
+// but not write (another user's, on a read-only disk) can be listed, tested
+// and extracted; a change of such an open archive fails.
+inline constexpr std::uint16_t kOpenToRead = 0x0200;
 
-// Opens an existing archive for reading and writing and finds its first
+// Opens an existing archive for reading and writing (for reading only with
+// the option kOpenToRead) and finds its first
 // member header (9965 when there is none in the first 2048 bytes, unless
 // the archive has no members: see IsEmptyArchive).
 void OpenArchive(std::string_view name);

@@ -147,7 +147,8 @@ void OpenArchive(std::string_view name) {
   m.new_archive = false;
   m.first_header = 0;
   m.next_trailer.reset();
-  ArchiveStatus = platform::OpenFile(m.name, platform::OpenMode::kReadWrite, platform::ShareMode::kDenyNone, m.file);
+  const platform::OpenMode mode = (m.options & kOpenToRead) != 0 ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
+  ArchiveStatus = platform::OpenFile(m.name, mode, platform::ShareMode::kDenyNone, m.file);
   if (ArchiveStatus != kOk) {
     m.file = kNoHandle;
     return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "archive/archive.h"
 #include "browser/collection.h"
 #include "browser/notices.h"
 #include "browser/screens.h"
@@ -45,6 +46,9 @@ bool FindCollection(std::string& dir) {
 }  // namespace
 
 void BrowserRun() {
+  // The browser only reads: a collection the user may not write (another
+  // user's, a system-wide one) opens all the same, and no archive can change.
+  archive::SetArchiveOption(archive::kOpenToRead);
   platform::TextColour = 0x07;
   platform::ClearWindow();
   std::string dir;

@@ -61,8 +61,11 @@ std::string OrderNote(std::uint8_t sort_order) {
 void MemberScreen(const Category& category) {
   archive::MemberList list;
   archive::ReadDirectory(category.path, list);
-  const archive::Status status = archive::ArchiveStatus;
+  archive::Status status = archive::ArchiveStatus;
   archive::ArchiveStatus = archive::kOk;
+  // An archive without its trailer lists the members up to its end all the
+  // same; the user is told, as the category list marks it, that it is damaged.
+  if (status == archive::kOk && category.kind == CategoryKind::kDamaged) status = category.status;
   if (status != archive::kOk) {
     // What could be read before the damage is still shown.
     ShowArchiveProblem(status);

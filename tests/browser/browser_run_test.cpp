@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "browser_fixture.h"
 
 namespace zamp::browser::testing {
@@ -49,6 +51,21 @@ TEST_F(BrowserRunTest, CategoryListShowsTitlesCountsAndFilesThatAreNoArchive) {
   ExpectCollectionUnchanged();
 }
 
+TEST_F(BrowserRunTest, AnArchiveWithoutItsTrailerSaysSoWhenOpenedAndShowsItsMembers) {
+  const std::string sorting = ReadHost(zamp("SORTING.ZMP"));
+  WriteHost(zamp("SORTING.ZMP"), sorting.substr(0, sorting.size() - 129));
+  before_ = CollectionBytes();
+  const std::string keys = std::string(kDown) + "," + kDown + "," + kDown + ",enter,enter,esc,esc";
+  const ProcessResult r = Browse(keys);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(4)).find("SORTING ROUTINES                                       damaged"), std::string::npos)
+      << Wait(4);
+  EXPECT_NE(Rows(Wait(5)).find("ERROR : BAD ZAMP file format"), std::string::npos) << Wait(5);
+  EXPECT_NE(Rows(Wait(6)).find("0001     Shell sort"), std::string::npos) << Wait(6);
+  EXPECT_EQ(Waits(), 7);
+  ExpectCollectionUnchanged();
+}
+
 TEST_F(BrowserRunTest, MemberListInEachOrderAndTheOrderIsWrittenBack) {
   const ProcessResult r = Browse("enter,t=s,t=S,t=s,esc,esc");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -75,6 +92,21 @@ TEST_F(BrowserRunTest, EnterViewsTheTextUpToItsCtrlZAndEscReturnsWithTheBarInPla
   ASSERT_EQ(lf.code, 0) << lf.err;
   const std::string early = Rows(Wait(4));
   EXPECT_NE(early.find("\nprogram Early;"), std::string::npos) << early;
+  ExpectCollectionUnchanged();
+}
+
+TEST_F(BrowserRunTest, ACollectionTheUserMayOnlyReadIsBrowsedAndExtracted) {
+  // Root may write any file; the refusal needs an ordinary user.
+  if (geteuid() == 0) GTEST_SKIP() << "run as root: every file may be written";
+  for (const auto& e : fs::directory_iterator(zamp_dir())) {
+    fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  const ProcessResult r = Browse("enter,t=e,enter,esc,esc");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find("16/32 BIT CRC ROUTINES"), std::string::npos) << Wait(1);
+  EXPECT_EQ(Rows(Wait(1)).find("access denied"), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Wait(2)).find("CRC-16 of a buffer"), std::string::npos) << Wait(2);
+  EXPECT_EQ(ReadHost(run_dir() + "/0001.PAS"), CrcMembers()[0].text);
   ExpectCollectionUnchanged();
 }
 

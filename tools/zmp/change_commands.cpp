@@ -321,7 +321,11 @@ int RunAdd(const CommandLine& line) {
     }
     status = archive::ArchiveStatus;
   }
-  if (status == archive::kOk) {
+  // An archive that cannot be opened or created (its folder is missing) is
+  // the archive's fault, told by its reason alone; a failed add leaves the
+  // archive as it was and says so.
+  const bool reached = status == archive::kOk;
+  if (reached) {
     archive::AddFile("*.*");
     status = archive::ArchiveStatus;
   }
@@ -330,7 +334,7 @@ int RunAdd(const CommandLine& line) {
   std::error_code ec;
   fs::current_path(start, ec);
   if (status != archive::kOk) {
-    Error(host, StatusText(status) + "; no file added, the archive is left as it was");
+    Error(host, StatusText(status) + (reached ? "; no file added, the archive is left as it was" : ""));
     return kExitFailed;
   }
   for (const Snippet& s : snippets) {

@@ -1,10 +1,12 @@
 #include "zmp/reporting.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace zamp::zmp {
 namespace {
@@ -62,9 +64,28 @@ std::string ErrnoWords(int error) {
   }
 }
 
+std::string FolderProblem(const std::string& host_dir) {
+  struct stat st {};
+  if (::stat(host_dir.c_str(), &st) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? StatusText(3) : ErrnoWords(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return StatusText(3);
+  if (::access(host_dir.c_str(), X_OK) != 0) return ErrnoWords(errno);
+  return StatusText(3);
+}
+
 std::string FileProblem(const std::string& host_path) {
   struct stat st {};
-  if (::stat(host_path.c_str(), &st) != 0) return ErrnoWords(errno);
+  if (::stat(host_path.c_str(), &st) != 0) {
+    const int error = errno;
+    // A folder on the way that is missing is the path's fault, as on DOS.
+    const std::string dir = std::filesystem::path(host_path).parent_path().string();
+    struct stat parent {};
+    if (error == ENOENT && !dir.empty() && (::stat(dir.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))) {
+      return StatusText(3);
+    }
+    return ErrnoWords(error);
+  }
   if (S_ISDIR(st.st_mode)) return ErrnoWords(EISDIR);
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   return {};
