@@ -33,3 +33,4 @@ for archive in "$scratch"/ZAMP/*; do
   printf '  %-13s %s\n' "$(basename "$archive")" "${summary:-(not an archive)}"
 done
 echo "Demo folder: $scratch (zmp is build/tools/zmp: zmp l, zmp p ARCHIVE)"
+echo "Browse it: ZAMP=$scratch/ZAMP build/src/browser/korvel"

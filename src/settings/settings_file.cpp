@@ -25,7 +25,7 @@ using util::Cut;
 using util::kMaxPath;
 
 constexpr std::string_view kIniName = "KORVEL.INI";
-constexpr std::string_view kBrowserProgram = "KORVEL.EXE";
+constexpr std::string_view kConfigFolder = "korvel";
 constexpr std::uint8_t kSearchingAttr = 0x0F;  // white on black
 constexpr char kCtrlZ = 0x1A;                  // the end of a text file
 // The 80-column colour mode with the 8-by-8 font: 43 lines on EGA, 50 on VGA.
@@ -129,13 +129,84 @@ void ApplySettingLine(std::string_view line) {
   // USEPKUNZIP and every other key: no effect.
 }
 
+// True when the user may write the file or directory `name`.
+bool MayWrite(std::string_view name) {
+  std::uint8_t attr = 0;
+  return platform::GetFileAttributes(name, attr) == platform::kDosOk &&
+         (attr & platform::kAttrReadOnly) == 0;
+}
+
+// The DOS form of a host path below the drive root, its names spelled as
+// they are (a folder made from it keeps the host's lower case); empty for a
+// path outside the drive or one longer than a path may be.
+std::string DosSpelling(std::string_view host) {
+  const std::string& root = platform::DriveRoot();
+  if (host.substr(0, root.size()) != root) return {};
+  std::string rest(host.substr(root.size()));
+  if (!rest.empty() && rest[0] != '/') return {};
+  std::string dos = "C:" + rest;
+  for (char& c : dos) {
+    if (c == '/') c = '\\';
+  }
+  if (dos.size() == 2) dos += '\\';
+  return dos.size() <= kMaxPath ? dos : std::string();
+}
+
+// $XDG_CONFIG_HOME (only an absolute value counts), else ~/.config, as a DOS
+// path; empty when neither is known.
+std::string ConfigHome() {
+  std::string base = GetEnvVar("XDG_CONFIG_HOME");
+  if (base.empty() || base[0] != '/') {
+    std::string home = GetEnvVar("HOME");
+    if (home.empty() || home[0] != '/') return {};
+    while (!home.empty() && home.back() == '/') home.pop_back();
+    base = home + "/.config";
+  }
+  return DosSpelling(base);
+}
+
+// The configuration folder that is to hold `ini`, made (with ~/.config)
+// when it is missing; other places are left alone.
+void MakeSettingsFolder(std::string_view ini) {
+  const std::string folder = SettingsFolder();
+  if (folder.empty() || util::DropTrailingBackslash(util::DirPart(ini)) != folder) return;
+  const std::string home = ConfigHome();
+  if (!util::PathIsDirectory(home)) platform::MakeDirectory(home);
+  if (!util::PathIsDirectory(folder)) platform::MakeDirectory(folder);
+}
+
 }  // namespace
 
+std::string SettingsFolder() {
+  const std::string home = ConfigHome();
+  if (home.empty()) return {};
+  // Joined as it stands: the path rules would read ".config" as a file name.
+  const std::string folder = home + (home.back() == '\\' ? "" : "\\") + std::string(kConfigFolder);
+  return folder.size() <= kMaxPath ? folder : std::string();
+}
+
+std::string SettingsFilePlace() {
+  const std::string dir = util::DirPart(platform::ProgramPath());
+  const std::string beside = util::JoinPathUncut(dir, kIniName);
+  const bool at_root = dir.size() <= 3;  // "C:\": never the root of the file system
+  if (!at_root && beside.size() <= kMaxPath &&
+      (util::IsPlainFile(beside) ? MayWrite(beside) : MayWrite(dir))) {
+    return beside;
+  }
+  const std::string folder = SettingsFolder();
+  if (folder.empty() || folder.size() + 1 + kIniName.size() > kMaxPath) return {};
+  return folder + "\\" + std::string(kIniName);
+}
+
 void LocateSettingsFile(bool show_search) {
-  if (util::IsPlainFile(Settings.IniPath)) return;
+  if (util::IsPlainFile(Settings.IniPath)) {
+    // The file read is the file written back, whatever the current
+    // directory is by then.
+    Settings.IniPath = platform::ExpandPath(Settings.IniPath);
+    return;
+  }
   if (show_search) ui::WriteAt(platform::ScreenRows, 1, kSearchingAttr, kSearchingText);
-  const std::string program = util::LocateFile(kBrowserProgram);
-  Settings.IniPath = platform::ExpandPath(util::JoinPath(util::DirPart(program), kIniName));
+  Settings.IniPath = SettingsFilePlace();
 }
 
 void LoadSettings() {
@@ -170,6 +241,7 @@ void LoadSettings() {
 void SaveSettings() {
   LocateSettingsFile(false);
   const BrowserSettings& s = Settings;
+  MakeSettingsFolder(s.IniPath);
   platform::FileHandle file = platform::kNoHandle;
   if (platform::CreateFile(s.IniPath, file) != platform::kDosOk) return;
   const std::string lines[] = {

@@ -21,6 +21,7 @@
 //   ZAMPADDS=YES
 //   SHOWSTATS=NO
 // Comments and other lines of the old file are not kept.
+#include <string>
 #include <string_view>
 
 namespace zamp::settings {
@@ -28,10 +29,22 @@ namespace zamp::settings {
 // The text shown on the last screen row while LoadSettings looks for the file.
 inline constexpr std::string_view kSearchingText = "..Searching for ZAMP ..";
 
-// Leaves Settings.IniPath alone when it names a plain file; otherwise (after
-// showing kSearchingText when show_search is set) looks for "KORVEL.EXE" with
-// util::LocateFile and makes IniPath the full path of KORVEL.INI beside it
-// (in the root of the current drive when the program is nowhere).
+// The user's configuration folder of the browser: $XDG_CONFIG_HOME/korvel
+// (only an absolute XDG_CONFIG_HOME counts), else ~/.config/korvel, as a DOS
+// path; empty when neither is known or it lies outside the drive.
+std::string SettingsFolder();
+
+// Where KORVEL.INI belongs when the current directory holds none: beside the
+// running program where the user may write there (the file, or the folder
+// while there is no file), else in SettingsFolder(). Never in the root of the
+// drive, and found without walking the drive; empty when there is no place.
+std::string SettingsFilePlace();
+
+// When Settings.IniPath names a plain file (KORVEL.INI of the current
+// directory, or the file located before) it becomes its full path; otherwise (after
+// showing kSearchingText when show_search is set: the collection directory
+// is then guessed, which may walk the drive) IniPath becomes
+// SettingsFilePlace().
 void LocateSettingsFile(bool show_search);
 
 // ZampDir and ExtractDir become the current directory; without a KORVEL.INI
@@ -42,8 +55,9 @@ void LocateSettingsFile(bool show_search);
 // order.
 void LoadSettings();
 
-// Writes the nine lines to the located file; a file that cannot be created
-// is passed over silently.
+// Writes the nine lines to the located file, making the configuration folder
+// when the file goes there; a file that cannot be created is passed over
+// silently.
 void SaveSettings();
 
 }  // namespace zamp::settings

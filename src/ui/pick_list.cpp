@@ -16,6 +16,7 @@
 namespace zamp::ui {
 
 std::uint8_t PickExitCommand = kPickNone;
+std::uint8_t PickExitKey = 0;
 
 namespace {
 
@@ -50,8 +51,9 @@ std::string FitShown(std::string_view text, int width) {
 class PickRun {
  public:
   PickRun(const PickItemProc& item, int count, int left, int top, int bottom, int interior,
-          int rows, const PickColours& colours)
+          int rows, const PickColours& colours, std::string_view exit_keys)
       : item_(item),
+        exit_keys_(exit_keys),
         count_(count),
         left_(left),
         top_(top),
@@ -70,15 +72,17 @@ class PickRun {
                 last_text.find('.') == std::string::npos;
   }
 
-  void Select(int selected) {
+  // `first` 0 or one that would not show the bar: placed as usual.
+  void Select(int selected, int first) {
     if (selected <= 0 || selected > count_) selected = 1;
-    first_ = 1;
+    first_ = first >= 1 && first <= max_first_ && selected >= first && selected < first + rows_ ? first : 1;
     if (selected < first_) first_ = selected;
     if (selected >= first_ + rows_) first_ = selected - rows_ + 1;
     cur_row_ = selected - first_ + 1;
   }
 
   int current() const { return first_ + cur_row_ - 1; }
+  int first() const { return first_; }
 
   // The loop: draw what changed, take a command, act. Ends on an exit command.
   std::uint8_t Run() {
@@ -97,6 +101,7 @@ class PickRun {
       std::uint16_t key = 0;
       const std::uint8_t command = GetCommand(PickKeyTable(), [] { return WaitForKey(); }, key);
       if (command >= kPickCancel && command <= kPickExit11) return command;
+      if (IsExitKey(key)) return kPickKey;
       Act(command);
       while (current() > count_ && cur_row_ > 1) --cur_row_;
     }
@@ -104,6 +109,15 @@ class PickRun {
 
  private:
   bool Exists(int n) const { return n >= 1 && n <= count_; }
+
+  bool IsExitKey(std::uint16_t word) {
+    if (exit_keys_.empty()) return false;
+    KeyCode code = KeyCodeOf(word);
+    if (code >= 'a' && code <= 'z') code = static_cast<KeyCode>(code - 'a' + 'A');
+    if (code == 0 || exit_keys_.find(static_cast<char>(code)) == std::string_view::npos) return false;
+    PickExitKey = code;
+    return true;
+  }
 
   void Up() {
     if (cur_row_ > 1) {
@@ -210,6 +224,7 @@ class PickRun {
   }
 
   const PickItemProc& item_;
+  const std::string_view exit_keys_;
   const int count_;
   const int left_;
   const int top_;
@@ -247,6 +262,13 @@ void OpenListWindow(int frame_type, int top, int left, int height, int width,
 bool PickList(const PickItemProc& item, int count, int left, int top, int right, int bottom,
               const PickColours& colours, std::string_view title, int shadow, int frame_type,
               int& selected) {
+  return PickList(item, count, left, top, right, bottom, colours, title, shadow, frame_type, selected,
+                  PickExtras{});
+}
+
+bool PickList(const PickItemProc& item, int count, int left, int top, int right, int bottom,
+              const PickColours& colours, std::string_view title, int shadow, int frame_type,
+              int& selected, const PickExtras& extras) {
   left = std::max(left, 1);
   top = std::max(top, 1);
   const int width = right - left + 1;
@@ -269,8 +291,8 @@ bool PickList(const PickItemProc& item, int count, int left, int top, int right,
     }
   }
 
-  PickRun run(item, count, left, top, bottom, interior, rows, colours);
-  run.Select(selected);
+  PickRun run(item, count, left, top, bottom, interior, rows, colours, extras.keys);
+  run.Select(selected, extras.first != nullptr ? *extras.first : 0);
   std::uint16_t cursor_position = 0;
   std::uint16_t cursor_shape = 0;
   platform::GetCursor(cursor_position, cursor_shape);
@@ -283,6 +305,7 @@ bool PickList(const PickItemProc& item, int count, int left, int top, int right,
 
   PickExitCommand = run.Run();
   selected = run.current();
+  if (extras.first != nullptr) *extras.first = run.first();
 
   if (frame_type != kPickNoFrame) {
     CloseWindowNow();

@@ -45,7 +45,24 @@ bool PickList(const PickItemProc& item, int count, int left, int top, int right,
               const PickColours& colours, std::string_view title, int shadow, int frame_type,
               int& selected);
 
+// For a caller that acts on keys of its own and then shows the same list
+// again: the key codes in `keys` end the list as well (letters in either
+// case; give them in upper case), with PickExitCommand kPickKey and
+// PickExitKey the key's code in upper case. `first`, when given, is the item
+// in the top row: on entry (0 or one that would not show the bar: placed as
+// PickList places it) and on exit, so the list comes back as it was left.
+struct PickExtras {
+  std::string_view keys;
+  int* first = nullptr;
+};
+inline constexpr std::uint8_t kPickKey = 16;
+bool PickList(const PickItemProc& item, int count, int left, int top, int right, int bottom,
+              const PickColours& colours, std::string_view title, int shadow, int frame_type,
+              int& selected, const PickExtras& extras);
+
 // The command that ended the last list; kept after it closes.
 extern std::uint8_t PickExitCommand;
+// The key that ended the last list with kPickKey.
+extern std::uint8_t PickExitKey;
 
 }  // namespace zamp::ui

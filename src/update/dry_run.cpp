@@ -19,6 +19,7 @@
 #include "update/obsolete.h"
 #include "update/run_mode.h"
 #include "update/run_state.h"
+#include "update/signal_hold.h"
 #include "update/update_run.h"
 #include "util/file_checks.h"
 #include "util/case_tables.h"
@@ -55,8 +56,10 @@ void StartScratchKeeper(const std::string& folder) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    // Signals meant for the run (Ctrl-C reaches the whole process group)
-    // leave the keeper to its work; it holds no stream of the run's.
+    // Signals meant for the run (Ctrl-C and a kill of the process group, a
+    // hang-up of the terminal) leave the keeper to its work: it has a
+    // session of its own, ignores them, and holds no stream of the run's.
+    ::setsid();
     for (int sig : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(sig, SIG_IGN);
     ::close(ends[1]);
     const int null = ::open("/dev/null", O_RDWR);
@@ -84,6 +87,9 @@ bool MakeScratchIn(const std::string& parent) {
   const std::string& root = platform::DriveRoot();
   if (parent.empty() || parent[0] != '/' || (!root.empty() && parent.rfind(root + "/", 0) != 0)) return false;
   std::string templ = parent + (parent.back() == '/' ? "" : "/") + "zamp9502-dry-run-XXXXXX";
+  // A hang-up, a termination or an interrupt between the making of the
+  // folder and the start of its keeper waits until the keeper watches it.
+  const SignalHold hold;
   if (::mkdtemp(templ.data()) == nullptr) return false;
   const std::string dos = platform::DosPathOfHost(templ);
   if (dos.size() > kLongestScratch) {

@@ -41,18 +41,41 @@ struct ReadNames {
 };
 ReadNames g_read;
 
+// A failure to look at a file that tells nothing about the file (a device
+// read error, no handle or memory left): neither "not there" nor "no
+// access", the answers the run goes by. It ends the run with its message,
+// so that a file the disk failed to show is never taken for a missing file
+// or for one that is no archive (a snippet silently not deleted or added).
+void ReportHostFailure(std::uint16_t status) {
+  if (status != platform::kDosOk && status != platform::kDosFileNotFound &&
+      status != platform::kDosPathNotFound && status != platform::kDosAccessDenied) {
+    ReportStatus(status);
+  }
+}
+
 }  // namespace
+
+bool IsCollectionFile(std::string_view path) {
+  const std::string fit = util::FitPath(path);
+  std::uint8_t attr = 0;
+  const std::uint16_t looked = fit.empty() ? platform::kDosPathNotFound : platform::GetFileAttributes(fit, attr);
+  ReportHostFailure(looked);
+  return looked == platform::kDosOk && (attr & (platform::kAttrDirectory | platform::kAttrVolumeLabel)) == 0;
+}
 
 bool IsCollectionArchive(std::string_view file_name) {
   platform::FileHandle handle = platform::kNoHandle;
-  if (platform::OpenFile(file_name, platform::OpenMode::kRead, platform::ShareMode::kDenyNone,
-                         handle) != 0) {
+  if (const std::uint16_t opened =
+          platform::OpenFile(file_name, platform::OpenMode::kRead, platform::ShareMode::kDenyNone, handle);
+      opened != 0) {
+    ReportHostFailure(opened);
     return false;
   }
   std::array<std::uint8_t, 5> head{};
   std::uint32_t got = 0;
   const std::uint16_t status = platform::ReadFile(handle, head.data(), 5, got);
   platform::CloseFile(handle);
+  ReportHostFailure(status);
   if (status == 0 && got == 5 && head[2] == '-' && head[3] == 'z' && head[4] == 'm') return true;
   // An archive whose last member has gone (an EndMarker and its trailer)
   // is still one: snippets of its category go into it.
@@ -61,7 +84,7 @@ bool IsCollectionArchive(std::string_view file_name) {
 
 bool AlreadyPresent(std::string_view path) {
   g_read.path.clear();
-  if (!util::IsPlainFile(path)) return false;
+  if (!IsCollectionFile(path)) return false;
   if (!IsCollectionArchive(path)) {
     if (ChangeReport* r = Changes()) r->NotAnArchive(util::NameExtPart(path));
     return true;
@@ -97,7 +120,7 @@ void FillNewHeader(archive::MemberHeader& header) {
 }
 
 void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
-  if (util::IsPlainFile(path) && !IsCollectionArchive(path)) return;
+  if (IsCollectionFile(path) && !IsCollectionArchive(path)) return;
   archive::ArchiveTrailer local;  // all zero
   // The member names the archive holds, so that the new one never replaces
   // a member: as AlreadyPresent just read them, or read now.

@@ -19,9 +19,17 @@ struct TextBuffer;
 
 namespace zamp::update {
 
+// Whether a file of the collection is there and is no directory
+// (util::IsPlainFile). A failure to look that is neither "not there" nor
+// "access denied" (a device read error) ends the run with its message
+// instead of passing for a missing file.
+bool IsCollectionFile(std::string_view path);
+
 // The quick test: the file can be opened and its first 5 bytes hold "-zm" at
 // offsets 2 to 4 (a member header of the archive method starts the file),
-// or it is an archive without members (archive::IsEmptyArchive).
+// or it is an archive without members (archive::IsEmptyArchive). A file that
+// cannot be opened is none; a device error opening or reading it ends the
+// run with its message, as IsCollectionFile does.
 bool IsCollectionArchive(std::string_view file_name);
 
 // True when the archive already holds a member with the current package

@@ -46,7 +46,7 @@ void RemoveObsolete() {
 }
 
 void DeleteByKey(std::string_view path, std::uint32_t key) {
-  if (!util::IsPlainFile(path) || !IsCollectionArchive(path)) return;
+  if (!IsCollectionFile(path) || !IsCollectionArchive(path)) return;
   archive::MemberList& list = *TargetList;
   archive::ReadDirectory(path, list);
   if (archive::ArchiveStatus == archive::kNoMembers) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <unistd.h>
+
 #include "archive/archive.h"
 #include "archive/archive_fixture.h"
 #include "archive/byte_blocks.h"
@@ -333,6 +335,36 @@ TEST_F(MemberOps, NamesPlainOrWithDirectoryAndTheLengthLimit) {
   EXPECT_EQ(drive_.Read("N.ZMP"), with68);
   ExpectNoTempFiles("N");
   EXPECT_NE(before, with68);
+}
+
+TEST_F(MemberOps, ReadOnlyOpensReadAFileThatMayNotBeWrittenAndWriteNothing) {
+  ASSERT_EQ(Build("R.ZMP", three_), kOk);
+  const std::string before = drive_.Read("R.ZMP");
+  std::filesystem::permissions(drive_.Host("R.ZMP"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
+  // Without the option a file the user may only read does not open (root
+  // may write any file, so that half needs an ordinary user).
+  if (geteuid() != 0) {
+    OpenArchive("R.ZMP");
+    EXPECT_EQ(ArchiveStatus, 5);
+    CloseArchive();
+    ArchiveStatus = kOk;
+  }
+  SetArchiveOption(kOpenToRead);
+  Status status = kOk;
+  EXPECT_EQ(Contents("R.ZMP", &status), three_);
+  EXPECT_EQ(status, kOk);
+  // Even where the host would allow it, nothing goes through the handle.
+  std::filesystem::permissions(drive_.Host("R.ZMP"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  OpenArchive("R.ZMP");
+  ASSERT_EQ(ArchiveStatus, kOk);
+  WriteTrailer(ArchiveTrailer::Defaults(), 1);
+  EXPECT_NE(ArchiveStatus, kOk);
+  CloseArchive();
+  ClearArchiveOption(kOpenToRead);
+  EXPECT_EQ(drive_.Read("R.ZMP"), before);
 }
 
 TEST_F(MemberOps, HeaderFillerSetsTheDescriptiveFieldsButNotTheAddFields) {

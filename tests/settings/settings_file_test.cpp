@@ -3,6 +3,10 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
 
 #include <functional>
 #include <string>
@@ -115,7 +119,7 @@ TEST_F(SettingsFileTest, EachLineActsAsItsKeySays) {
     ExpectLoaded(want);
     EXPECT_EQ(Settings.ZampDir, want.ZampDir);
     EXPECT_EQ(Settings.ExtractDir, want.ExtractDir);
-    EXPECT_EQ(Settings.IniPath, "KORVEL.INI");
+    EXPECT_EQ(Settings.IniPath, "C:\\KORVEL.INI");
   }
 }
 
@@ -147,16 +151,18 @@ TEST_F(SettingsFileTest, PackageListSortKeyIsSortOrderAtTheLastColourLine) {
 }
 
 TEST_F(SettingsFileTest, WithoutAFileTheColoursStayLightGrayAndTheCollectionIsGuessed) {
-  // Not found: the file is looked for in the current directory, then beside KORVEL.EXE.
+  // Not found: the file is looked for in the current directory and at its
+  // place (beside the program, else the configuration folder), nowhere else.
   drive_.MakeFile("OTHER/KORVEL.INI", "COLOR=BLUE");
+  drive_.MakeFile("OTHER/KORVEL.EXE");
   drive_.MakeDir("WORK/HERE");
   drive_.ChangeTo("WORK/HERE");
+  platform::SetProgramPath("C:\\APPS\\KORVEL");  // a folder that is not there
   LoadSettings();
   EXPECT_EQ(Settings.ColourSet, kLightGraySet);
   EXPECT_EQ(Settings.SortOrder, 0);
   EXPECT_EQ(Settings.TextExt, "PAS");
-  // The browser program is nowhere: the file would be in the drive's root.
-  EXPECT_EQ(Settings.IniPath, "C:\\KORVEL.INI");
+  EXPECT_EQ(Settings.IniPath, "C:\\HOME\\.config\\korvel\\KORVEL.INI");
   // No archive anywhere: the current directory itself, not its parent.
   EXPECT_EQ(Settings.ZampDir, "C:\\WORK\\HERE");
   EXPECT_EQ(Settings.ExtractDir, "C:\\WORK\\HERE");
@@ -171,11 +177,12 @@ TEST_F(SettingsFileTest, WithoutAFileTheColoursStayLightGrayAndTheCollectionIsGu
   EXPECT_EQ(Settings.ExtractDir, "C:\\WORK\\HERE");
 }
 
-TEST_F(SettingsFileTest, TheFileIsFoundBesideTheBrowserProgram) {
-  drive_.MakeFile("TOOLS/KORV/korvel.exe");
+TEST_F(SettingsFileTest, TheFileLivesBesideTheProgramWhereTheUserMayWriteThere) {
+  drive_.MakeFile("TOOLS/KORV/korvel");
   drive_.MakeFile("TOOLS/KORV/KORVEL.INI", "COLOR=RED\r\n");
   drive_.MakeDir("WORK");
   drive_.ChangeTo("WORK");
+  platform::SetProgramPath("C:\\TOOLS\\KORV\\KORVEL");
   LoadSettings();
   EXPECT_EQ(Settings.IniPath, "C:\\TOOLS\\KORV\\KORVEL.INI");
   EXPECT_EQ(Settings.ColourSet, kRedSet);
@@ -186,6 +193,62 @@ TEST_F(SettingsFileTest, TheFileIsFoundBesideTheBrowserProgram) {
   SaveSettings();
   EXPECT_EQ(drive_.Read("TOOLS/KORV/KORVEL.INI").substr(0, 13), "COLOR=GREEN\r\n");
   EXPECT_FALSE(drive_.Exists("WORK/KORVEL.INI"));
+
+  // Without a file beside it, a folder the user may write gets one.
+  drive_.MakeFile("BIN/korvel");
+  platform::SetProgramPath("C:\\BIN\\KORVEL");
+  Settings = BrowserSettings{};
+  LoadSettings();
+  SaveSettings();
+  EXPECT_EQ(Settings.IniPath, "C:\\BIN\\KORVEL.INI");
+  EXPECT_TRUE(drive_.Exists("BIN/KORVEL.INI"));
+}
+
+TEST_F(SettingsFileTest, ElseTheFileLivesInTheConfigurationFolderNeverAtTheRoot) {
+  struct Row {
+    const char* program;      // the program's own path
+    const char* xdg;          // XDG_CONFIG_HOME below the drive, or null
+    const char* ini;          // where the file is written
+  };
+  drive_.MakeFile("SHARED/korvel");
+  drive_.MakeFile("SHARED/KORVEL.INI", "COLOR=RED\r\n");
+  // A folder and a file the user may not write.
+  std::filesystem::permissions(drive_.Host("SHARED/KORVEL.INI"), std::filesystem::perms::owner_read);
+  drive_.MakeFile("LOCKED/korvel");
+  std::filesystem::permissions(drive_.Host("LOCKED"),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const bool root_user = ::geteuid() == 0;  // root may write anything
+  const Row rows[] = {
+      {"C:\\KORVEL", nullptr, "HOME/.config/korvel/KORVEL.INI"},
+      {"C:\\KORVEL", "XDG", "XDG/korvel/KORVEL.INI"},
+      {"C:\\KORVEL", "relative/xdg", "HOME/.config/korvel/KORVEL.INI"},
+      {"C:\\SHARED\\KORVEL", nullptr,
+       root_user ? "SHARED/KORVEL.INI" : "HOME/.config/korvel/KORVEL.INI"},
+      {"C:\\LOCKED\\KORVEL", nullptr,
+       root_user ? "LOCKED/KORVEL.INI" : "HOME/.config/korvel/KORVEL.INI"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.program) + " " + (row.xdg ? row.xdg : "-"));
+    std::filesystem::remove_all(drive_.Host("HOME"));
+    std::filesystem::remove_all(drive_.Host("XDG"));
+    drive_.MakeDir("HOME");
+    testing::ScopedEnv xdg("XDG_CONFIG_HOME",
+                           row.xdg == nullptr       ? std::optional<std::string>()
+                           : row.xdg[0] == 'r'      ? std::optional<std::string>(row.xdg)
+                                                    : std::optional<std::string>(drive_.Host(row.xdg)));
+    platform::SetProgramPath(row.program);
+    Settings = BrowserSettings{};
+    LoadSettings();
+    Settings.ColourSet = kBlueSet;
+    SaveSettings();
+    EXPECT_EQ(drive_.Read(row.ini).substr(0, 12), "COLOR=BLUE\r\n") << Settings.IniPath;
+    EXPECT_FALSE(drive_.Exists("KORVEL.INI"));
+    // Read back from there at the next start.
+    Settings = BrowserSettings{};
+    LoadSettings();
+    EXPECT_EQ(Settings.ColourSet, kBlueSet);
+  }
+  std::filesystem::permissions(drive_.Host("LOCKED"), std::filesystem::perms::owner_all);
 }
 
 TEST_F(SettingsFileTest, TheWrittenFileHasNineLinesInTheirOrder) {
@@ -231,10 +294,10 @@ TEST_F(SettingsFileTest, TheWrittenFileHasNineLinesInTheirOrder) {
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeCreatedIsPassedOverSilently) {
-  drive_.MakeDir("KORVEL.INI");  // a directory in the place of the file
+  drive_.MakeDir("HOME/.config/korvel/KORVEL.INI");  // a directory in the place of the file
   SaveSettings();
-  EXPECT_EQ(Settings.IniPath, "C:\\KORVEL.INI");
-  EXPECT_TRUE(std::filesystem::is_directory(drive_.Host("KORVEL.INI")));
+  EXPECT_EQ(Settings.IniPath, "C:\\HOME\\.config\\korvel\\KORVEL.INI");
+  EXPECT_TRUE(std::filesystem::is_directory(drive_.Host("HOME/.config/korvel/KORVEL.INI")));
 }
 
 // 43/50 lines on a terminal that has 50 rows: only EGA and VGA adapters

@@ -78,6 +78,9 @@ class SettingsTest : public ::testing::Test {
   // PATH and ZAMP lead nowhere unless a test says otherwise.
   ScopedEnv path_{"PATH", std::string()};
   ScopedEnv zamp_{"ZAMP", std::nullopt};
+  // The user's folders lie on the drive: nothing reaches the real home.
+  ScopedEnv home_{"HOME", drive_.Host("HOME")};
+  ScopedEnv config_{"XDG_CONFIG_HOME", std::nullopt};
 };
 
 // A key source for a fatal message under test: writes the characters of the

@@ -130,6 +130,53 @@ TEST(ZmpCommands, AddRetitlesAndWarnsAboutSharedKeys) {
   EXPECT_TRUE(Has(r.out, " SORTING.ZMP ") && Has(r.out, " S.ZMP ")) << "category given, then the archive's own\n" << r;
 }
 
+TEST(ZmpCommands, AddingManyFilesAtOnceGivesTheArchiveOfAddingThemOneByOne) {
+  // Files from several folders, in no order, one given twice (the later
+  // wins), one replacing a member, stored and packed ones, one without
+  // extension; into an archive whose members are out of name order, and
+  // into a new one.
+  Folder f;
+  f.Write("src/Q.PAS", Text());
+  f.Write("B.PAS", "replaces the member B.PAS");
+  f.Write("A.PAS", "the first A.PAS");
+  f.Write("NOISE.BIN", Noise(3000));
+  f.Write("EMPTY.PAS", "");
+  f.Write("README", Text() + Text());
+  f.Write("sub/A.PAS", "the second A.PAS");
+  const std::vector<std::string> files = {"src/Q.PAS", "B.PAS",  "A.PAS",     "NOISE.BIN",
+                                          "EMPTY.PAS", "README", "sub/A.PAS"};
+  const std::vector<std::string> options = {"--category", "misc", "--subject", "One of several", "--title", "T"};
+  const std::string existing = RawArchive({{"M.PAS", "m"}, {"B.PAS", "b"}, {"Z.PAS", "z"}, {"C.PAS", "c"}});
+  for (const bool fresh : {false, true}) {
+    if (!fresh) {
+      f.Write("ONCE.ZMP", existing);
+      f.Write("EACH.ZMP", existing);
+    }
+    std::vector<std::string> all = {"a", "ONCE.ZMP"};
+    all.insert(all.end(), files.begin(), files.end());
+    all.insert(all.end(), options.begin(), options.end());
+    const ZmpRun once = f.Zmp(all);
+    ASSERT_EQ(once.code, 0) << once;
+    std::string each_out;
+    for (const std::string& file : files) {
+      std::vector<std::string> one = {"a", "EACH.ZMP", file};
+      one.insert(one.end(), options.begin(), options.end());
+      const ZmpRun each = f.Zmp(one);
+      ASSERT_EQ(each.code, 0) << file << "\n" << each;
+      each_out += each.out;
+    }
+    EXPECT_EQ(once.out, each_out) << (fresh ? "new archive" : "existing archive");
+    EXPECT_TRUE(f.Read("ONCE.ZMP") == f.Read("EACH.ZMP")) << (fresh ? "new archive" : "existing archive");
+    EXPECT_EQ(f.Zmp({"p", "ONCE.ZMP", "A.PAS"}).out, "the second A.PAS");
+    // Out of name order, the merge meets the new B.PAS before the member
+    // B.PAS behind M.PAS: both stay, as with one add after the other.
+    const ZmpRun list = f.Zmp({"l", "ONCE.ZMP"});
+    EXPECT_TRUE(Has(list.out, fresh ? "Members: 6\n" : "Members: 10\n")) << list;
+    std::filesystem::remove(f / "ONCE.ZMP");
+    std::filesystem::remove(f / "EACH.ZMP");
+  }
+}
+
 TEST(ZmpCommands, AddStoresADosNameOnceAsTheFileItNames) {
   // a.txt and A.TXT are one DOS name: one member, from the file that the
   // name opens (the one spelled as the DOS name).

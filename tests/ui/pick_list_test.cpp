@@ -218,5 +218,40 @@ TEST_F(PickListTest, ClosingPutsTheScreenAndBreakCheckBack) {
   EXPECT_EQ(TopIndex(), 0);
 }
 
+// A caller's own keys end the list with the bar's item and its top row;
+// shown again with that row, the list looks as it was left.
+TEST_F(PickListTest, ExtraKeysEndTheListAndItComesBackAsItWasLeft) {
+  const PickExtras none{};
+  int first = 0;
+  const PickExtras extras{"SX\xBB", &first};  // S, X and F1
+  int selected = 1;
+  {
+    KeyScript keys({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyUp,
+                    's'});
+    ASSERT_TRUE(PickList(NumberedItem, 10, kLeft, kTop, kRight, kBottom, kColours, "", 13,
+                         kPickRaisedBox, selected, extras));
+  }
+  EXPECT_EQ(PickExitCommand, kPickKey);
+  EXPECT_EQ(PickExitKey, 'S');
+  EXPECT_EQ(selected, 7);
+  EXPECT_EQ(first, 3);  // item 7 on the fifth row
+  KeyScript keys({kKeyF1, 'q', kEsc});
+  ASSERT_TRUE(PickList(NumberedItem, 10, kLeft, kTop, kRight, kBottom, kColours, "", 13,
+                       kPickRaisedBox, selected, extras));
+  EXPECT_EQ(PickExitKey, kKeyF1);
+  EXPECT_EQ(BarRow(keys.snapshots()[0]), 5);
+  EXPECT_EQ(RowText(keys.snapshots()[0], 1), "Item 3             ");
+  // Without extras, neither F1 nor a letter ends it; a top row that would
+  // hide the bar is not taken.
+  first = 9;
+  selected = 2;
+  KeyScript more({kKeyF1, 'x', kEsc});
+  ASSERT_TRUE(PickList(NumberedItem, 10, kLeft, kTop, kRight, kBottom, kColours, "", 13,
+                       kPickRaisedBox, selected, PickExtras{none.keys, &first}));
+  EXPECT_EQ(PickExitCommand, kPickCancel);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(more.snapshots().size(), 3u);
+}
+
 }  // namespace
 }  // namespace zamp::ui

@@ -45,14 +45,15 @@
 #include "platform/run_time/exit_chain.h"
 #include "platform/screen/screen_backend.h"
 #include "platform/screen/screen_dump.h"
+#include "scripted_keys.h"
 #include "update/update_run.h"
 
 namespace {
 
-std::vector<std::uint16_t> g_keys;
-std::size_t g_next_key = 0;
-std::string g_screens;
-int g_waits = 0;
+using zamp::testing::DumpScreen;
+using zamp::testing::ParseScriptKeys;
+using zamp::testing::ScriptState;
+
 std::map<int, std::vector<std::uint16_t>> g_after;
 std::map<int, int> g_signal_after;
 std::FILE* g_timing = nullptr;
@@ -125,46 +126,8 @@ void OnFileCall(zamp::platform::FileCall call, std::string_view name, std::strin
   }
 }
 
-std::uint16_t KeyWord(unsigned code) {
-  return code >= 128 ? static_cast<std::uint16_t>((code - 128) << 8) : static_cast<std::uint16_t>(code);
-}
-
-std::vector<std::uint16_t> ParseKeys(const std::string& list) {
-  std::vector<std::uint16_t> keys;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(',', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string token = list.substr(start, end - start);
-    if (token == "enter") {
-      keys.push_back(13);
-    } else if (token == "esc") {
-      keys.push_back(27);
-    } else if (token == "ctrl-y") {
-      keys.push_back(25);
-    } else if (token.rfind("t=", 0) == 0) {
-      for (const char c : token.substr(2)) keys.push_back(KeyWord(static_cast<unsigned char>(c)));
-    } else if (!token.empty()) {
-      keys.push_back(KeyWord(static_cast<unsigned>(std::stoul(token))));
-    }
-    start = end + 1;
-  }
-  return keys;
-}
-
-void Dump(const std::string& heading) {
-  if (g_screens.empty()) return;
-  std::ofstream out(g_screens, std::ios::app | std::ios::binary);
-  out << "=== " << heading << "\n" << zamp::platform::ScreenDump();
-}
-
 void OnWait() {
-  Dump("wait " + std::to_string(++g_waits));
-  if (g_next_key >= g_keys.size()) {
-    std::fputs("update_driver: the program waits for a key after the last scripted one\n", stderr);
-    std::_Exit(99);
-  }
-  zamp::platform::InjectKey(g_keys[g_next_key++]);
+  zamp::testing::HandOutKey();
   g_last = std::chrono::steady_clock::now();
 }
 
@@ -175,7 +138,7 @@ void OnMember(std::uint16_t counter) {
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now - g_last).count()));
     g_last = now;
   }
-  Dump("member " + std::to_string(counter));
+  DumpScreen("member " + std::to_string(counter));
   const auto sig = g_signal_after.find(counter);
   if (sig != g_signal_after.end()) raise(sig->second);
   const auto keys = g_after.find(counter);
@@ -191,20 +154,16 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
     const std::string& flag = args[i];
     const std::string& value = args[i + 1];
-    if (flag == "--root") {
-      zamp::platform::SetDriveRoot(value);
+    if (zamp::testing::TakeScriptOption(flag, value)) {
+      continue;
     } else if (flag == "--program") {
       zamp::platform::SetProgramPath(value);
-    } else if (flag == "--keys") {
-      g_keys = ParseKeys(value);
-    } else if (flag == "--screens") {
-      g_screens = value;
     } else if (flag == "--timing") {
       g_timing = std::fopen(value.c_str(), "w");
       if (g_timing != nullptr) std::setvbuf(g_timing, nullptr, _IOLBF, 0);
     } else if (flag == "--after") {
       const std::size_t eq = value.find('=');
-      g_after[std::stoi(value.substr(0, eq))] = ParseKeys(value.substr(eq + 1));
+      g_after[std::stoi(value.substr(0, eq))] = ParseScriptKeys(value.substr(eq + 1));
     } else if (flag == "--kill-after") {
       g_signal_after[std::stoi(value)] = SIGKILL;
     } else if (flag == "--fail") {
@@ -221,6 +180,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  ScriptState().driver = "update_driver";
   zamp::platform::SetFileCallObserver(&OnFileCall);
   zamp::platform::StartHeadless();
   zamp::platform::SetIdleHook(&OnWait);

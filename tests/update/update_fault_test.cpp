@@ -246,6 +246,11 @@ TEST_F(UpdateFaults, HostFailuresInjectedIntoTheRunStopItWithTheirNameAndASecond
       {"a full disk writing the member file", "write,1,28,.PAS", "ERROR : ZAMP file. Disk is full", false},
       {"a write fault on a new archive", "write,2,5,.)2(", "ERROR : ZAMP file. Device write error", false},
       {"a read fault on an old archive", "read,1,5,.)1(", "ERROR : ZAMP file. Device read error", true},
+      // Telling whether a file is a collection archive: a device error is no
+      // answer (the obsolete snippet was kept, silently, with exit code 0).
+      {"a read fault opening an archive to tell what it is", "open,1,5,CRC.ZMP", "ERROR : ZAMP file. Device read error",
+       true},
+      {"a read fault on an archive's first bytes", "read,1,5,CRC.ZMP", "ERROR : ZAMP file. Device read error", true},
       {"a read-only collection: no link", "link,1,30,\\ZAMP\\", "ERROR : ZAMP file. File access denied", true},
       {"a read-only collection: no new file", "create,1,30,\\ZAMP\\", "ERROR : ZAMP file. File access denied", true},
   };

@@ -2,17 +2,16 @@
 #include "zmp/view_command.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
 #include "archive/archive.h"
+#include "platform/files/memory_file.h"
 #include "platform/run_time/exit_chain.h"
 #include "platform/screen/screen_backend.h"
 #include "platform/screen/video.h"
@@ -41,6 +40,9 @@
 namespace zamp::zmp {
 namespace {
 
+using platform::DescriptorPath;
+using platform::MemoryFile;
+
 // The viewer's colours and layout as the update program shows its closing
 // text: white text on black, grey fill, yellow titles and status highlights.
 constexpr std::uint8_t kTextColour = 15, kFillColour = 7, kTitleColour = 14, kStatusHigh = 14,
@@ -68,22 +70,6 @@ class Discard : public MemberBytes {
   void Take(const std::uint8_t*, std::size_t) override {}
 };
 
-// A path that opens the file behind a descriptor. The viewer and the archive
-// probes open files by DOS name, whose every directory is looked up without
-// case: /dev/fd/N costs two short directory readings, /proc/self/fd/N the
-// reading of /proc (one entry per process) and of /proc/self, at each open.
-// /dev/fd is taken when it shows the same file.
-std::string DescriptorPath(int fd) {
-  const std::string number = std::to_string(fd);
-  const std::string dev = "/dev/fd/" + number;
-  struct stat by_path {}, by_fd {};
-  if (::stat(dev.c_str(), &by_path) == 0 && ::fstat(fd, &by_fd) == 0 &&
-      by_path.st_dev == by_fd.st_dev && by_path.st_ino == by_fd.st_ino) {
-    return dev;
-  }
-  return "/proc/self/fd/" + number;
-}
-
 // The status the viewer meets when it opens `name` (it upper-cases the name
 // and reads it through a block source): 0 when it opens.
 std::int16_t ViewerOpenStatus(const std::string& name) {
@@ -94,38 +80,6 @@ std::int16_t ViewerOpenStatus(const std::string& name) {
   viewer::CloseBlocks(probe);
   return status;
 }
-
-// A file in memory holding a member's text, reached by the viewer through
-// its descriptor's path; gone when closed. Without memory files, an unlinked
-// file in the temporary directory, which no other program can reach either.
-class MemoryFile {
- public:
-  ~MemoryFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Fill(const std::uint8_t* bytes, std::size_t length) {
-    fd_ = ::memfd_create("zmp-member", MFD_CLOEXEC);
-    if (fd_ < 0) {
-      std::error_code ec;
-      std::string templ = (std::filesystem::temp_directory_path(ec) / "zmp-member-XXXXXX").string();
-      fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
-      if (fd_ < 0) return false;
-      ::unlink(templ.c_str());
-    }
-    while (length > 0) {
-      const ssize_t n = ::write(fd_, bytes, length);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  std::string name() const { return DescriptorPath(fd_); }
-
- private:
-  int fd_ = -1;
-};
 
 // True when the file is an archive to pick members from: an update program
 // carrying a package, a file whose first member header the archive module

@@ -9,11 +9,30 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/files/dos_files_drive.h"
 
 namespace zamp::testing {
+
+// The drives alive in this process, with the process that made each. A
+// death test's child (made anew, as the "threadsafe" style does) builds its
+// fixture and ends through std::exit, never reaching the destructor: its
+// folders are removed at its exit. A forked child's folders belong to the
+// parent and stay.
+inline std::map<std::string, pid_t>& LiveTempDrives() {
+  static auto* live = new std::map<std::string, pid_t>;  // outlives every static destructor
+  return *live;
+}
+
+inline void RemoveTempDrivesAtExit() {
+  for (const auto& [root, maker] : LiveTempDrives()) {
+    if (maker != ::getpid()) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+}
 
 class TempDrive {
  public:
@@ -21,6 +40,8 @@ class TempDrive {
     char templ[] = "/tmp/zamp-drive-XXXXXX";
     const char* made = mkdtemp(templ);
     root_ = made != nullptr ? made : "";
+    static const bool registered = std::atexit(RemoveTempDrivesAtExit) == 0;
+    if (registered && !root_.empty()) LiveTempDrives()[root_] = ::getpid();
     previous_cwd_ = std::filesystem::current_path();
     platform::SetDriveRoot(root_);
     std::filesystem::current_path(root_);
@@ -33,6 +54,7 @@ class TempDrive {
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(root_, ignored);
+    LiveTempDrives().erase(root_);
   }
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
