@@ -26,6 +26,7 @@ TEST(ZmpMessages, OneWordingPerReasonInEveryCommand) {
     f.Write(base + "JUNK.ZMP", "no archive either\r\n");
     std::filesystem::create_directory(f / (base + "dir"));
     ASSERT_EQ(::mkfifo((f / (base + "fifo")).c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop", f / (base + "loop"));
   }
   struct Operand {
     const char* name;
@@ -36,6 +37,7 @@ TEST(ZmpMessages, OneWordingPerReasonInEveryCommand) {
       {"absent.zmp", "file not found (2)"},
       {"plain.txt/x", "path not found (3)"},
       {"nowhere/x.zmp", "path not found (3)"},
+      {"loop/x.zmp", "path not found (3)"},  // a link to itself on the way
       {"JUNK.ZMP", "not a ZAMP archive (9965)"},
   };
   // Each command with the operand as its archive, then as a file to add
@@ -50,10 +52,10 @@ TEST(ZmpMessages, OneWordingPerReasonInEveryCommand) {
         // A missing archive is created by a; v shows a missing file as the
         // viewer does (in its status row, which needs a terminal).
         const std::string name = o.name;
-        const bool missing = name == "absent.zmp" || name == "plain.txt/x" || name == "nowhere/x.zmp";
+        const bool missing = name == "absent.zmp" || name == "plain.txt/x" || name == "nowhere/x.zmp" || name == "loop/x.zmp";
         if (missing && args[0] == "v" && args.size() == 2) continue;
         if (name == "JUNK.ZMP" && args[0] == "a") continue;  // added as a file
-        if (args[0] == "a" && args[1] == "@" && name != "nowhere/x.zmp" && name != "dir" && name != "fifo") continue;
+        if (args[0] == "a" && args[1] == "@" && name != "nowhere/x.zmp" && name != "loop/x.zmp" && name != "dir" && name != "fifo") continue;
         for (std::string& a : args) {
           if (a == "@") a = base + o.name;
           else if (a == "A.PAS" || a == "X.ZMP") a = base + a;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/files/dos_files_error.h"
+
 namespace zamp::zmp {
 namespace {
 
@@ -51,7 +53,9 @@ std::string StatusText(archive::Status status) {
 std::string ErrnoWords(int error) {
   switch (error) {
     case ENOENT: return StatusText(2);
-    case ENOTDIR: return StatusText(3);
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return StatusText(3);
     case EACCES:
     case EPERM:
     case EROFS: return StatusText(5);
@@ -67,7 +71,9 @@ std::string ErrnoWords(int error) {
 std::string FolderProblem(const std::string& host_dir) {
   struct stat st {};
   if (::stat(host_dir.c_str(), &st) != 0) {
-    return errno == ENOENT || errno == ENOTDIR ? StatusText(3) : ErrnoWords(errno);
+    // The file layer's code for a name inside the folder: a folder missing
+    // on the way (or a loop of links) is "path not found".
+    return StatusText(errno == ENOENT ? 3 : platform::DosErrorFromErrno(errno));
   }
   if (!S_ISDIR(st.st_mode)) return StatusText(3);
   if (::access(host_dir.c_str(), X_OK) != 0) return ErrnoWords(errno);
