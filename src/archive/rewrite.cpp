@@ -77,7 +77,7 @@ bool BeginRewrite(Rewrite& rw) {
     // The new archive holds what the member list holds: an archive with
     // bytes the list does not account for (a member behind a damaged
     // header, data past the end) would lose them.
-    if (const Status s = CheckWholeFile(); s != kOk) {
+    if (const Status s = CheckWholeFile(rw.old_members, &rw.old_listed); s != kOk) {
       ArchiveStatus = s;
       return false;
     }

@@ -126,14 +126,15 @@ void FillNewHeader(archive::MemberHeader& header) {
 }
 
 void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
-  if (IsCollectionFile(path) && !IsCollectionArchive(path)) return;
-  archive::ArchiveTrailer local;  // all zero
   // The member names the archive holds, so that the new one never replaces
-  // a member: as AlreadyPresent just read them, or read now.
+  // a member: as AlreadyPresent just read them, or read now. An archive
+  // AlreadyPresent read is also known to be one.
   std::set<std::string> names;
   const bool names_known = !g_read.path.empty() && g_read.path == util::UpperText(path);
   if (names_known) names.swap(g_read.names);
   g_read.path.clear();
+  if (!names_known && IsCollectionFile(path) && !IsCollectionArchive(path)) return;
+  archive::ArchiveTrailer local;  // all zero
 
   archive::OpenArchive(path);
   if (archive::ArchiveStatus == archive::kOk) {
