@@ -1,6 +1,6 @@
 # The Debian package, built by CPack from what the install rules put in place:
 #   cmake --build build --target package    (or: cd build && cpack)
-# writes build/zamp_VERSION-REVISION_ARCH.deb: both programs stripped, their
+# writes build/zamp_VERSION-REVISION_ARCH.deb: the programs stripped, their
 # manual pages, the documentation with the copyright file and the changelog,
 # and the dependencies that dpkg-shlibdeps reads off the binaries.
 set(CPACK_GENERATOR DEB)
@@ -12,13 +12,16 @@ set(CPACK_PACKAGE_CONTACT "${ZAMP_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZAMP_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "installer of ZAMP snippet packages and archive tool")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "installer, browser and archive tool of ZAMP snippet collections")
 # The extended description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "zamp9502 is the ZAMP Disk Update Program: a full-screen text-mode
 installer that merges a monthly package of source-code snippets, appended
 to its own executable, into the LZHUF-compressed category archives (*.ZMP)
 of a snippet collection, then shows what is new in a text viewer.
+
+korvel browses a collection: it reads, finds, extracts and prints its
+snippets, and never changes an archive.
 
 zmp lists, tests, extracts, prints, adds, deletes and views the members of
 snippet archives, and builds update packages.")

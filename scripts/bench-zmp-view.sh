@@ -7,12 +7,13 @@
 #   shows "Reading ..."; the text is indexed meanwhile), beside `wc -l FILE`;
 # - the peak memory (maximum resident set) of zmp v, just before it ends;
 # - a search for a word the file does not hold: from Enter at the search
-#   prompt (on the first page) until "Not Found" shows, beside `grep -c`
-#   (`grep -ci` for the second word, as F searches without case).
+#   prompt (on the first page) until "Not Found" shows, beside `grep -ci`
+#   (F searches without regard to case, as grep -i does).
 #
-# The fixed part of each answer (starting and the first page; the prompt's
-# closing and the alert click of the search) is measured on a two-line file
-# and shown subtracted as well.
+# The fixed part of each answer is measured on a two-line file and shown
+# subtracted as well, the same way on both sides: for zmp v starting and the
+# first page, or the prompt's closing and the alert click of the search; for
+# wc and grep their process start, the same command on the two-line file.
 #
 # Both sides read the file from the page cache and are timed the same way
 # (wall time of whole processes, or until the whole answer has reached the
@@ -211,7 +212,10 @@ with open(tiny, "wb") as f:
     f.write(b"first\r\n" + LAST.encode() + b"\r\n")
 fixed_start = median([time_to_last_page(tiny, 3)[0] for _ in range(RUNS)])
 fixed_search = median([search_absent(tiny) for _ in range(RUNS)])
-print("fixed part (a 2-line file): start to last page %.3f s, search %.3f s" % (fixed_start, fixed_search))
+fixed_wc = median([process_time(["wc", "-l", tiny]) for _ in range(RUNS)])
+fixed_grep = median([process_time(["grep", "-ci", ABSENT, tiny]) for _ in range(RUNS)])
+print("fixed part (a 2-line file): start to last page %.3f s, search %.3f s; wc -l %.3f s, grep -ci %.3f s"
+      % (fixed_start, fixed_search, fixed_wc, fixed_grep))
 
 for megabytes in (64, 512):
     path = os.path.join(WORK, "text-%d.txt" % megabytes)
@@ -228,16 +232,18 @@ for megabytes in (64, 512):
     o, w = median(ours), median(wc)
     print("start to last page: %.3f s   wc -l: %.3f s   ratio %.2f (goal <= 1.5)   medians of %d"
           % (o, w, o / w, RUNS))
-    print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_start, (o - fixed_start) / w))
+    print("  without the fixed parts: %.3f s   wc -l %.3f s   ratio %.2f"
+          % (o - fixed_start, w - fixed_wc, (o - fixed_start) / (w - fixed_wc)))
     print("peak memory of zmp v: %d KiB (largest of %d runs)" % (max(peak), RUNS))
-    for word, grep_options in ((ABSENT, []), (ABSENT_COMMON_START, ["-i"])):
+    for word in (ABSENT, ABSENT_COMMON_START):
         ours, grep = [], []
         for _ in range(RUNS):
-            grep.append(process_time(["grep", "-c"] + grep_options + [word, path]))
+            grep.append(process_time(["grep", "-ci", word, path]))
             ours.append(search_absent(path, word))
         o, g = median(ours), median(grep)
-        print("search for an absent word (%s): %.3f s   grep -c%s: %.3f s   ratio %.2f (goal <= 5)"
-              "   medians of %d" % (word, o, " -i" if grep_options else "", g, o / g, RUNS))
-        print("  without the fixed part: %.3f s   ratio %.2f" % (o - fixed_search, (o - fixed_search) / g))
+        print("search for an absent word (%s): %.3f s   grep -ci: %.3f s   ratio %.2f (goal <= 5)"
+              "   medians of %d" % (word, o, g, o / g, RUNS))
+        print("  without the fixed parts: %.3f s   grep -ci %.3f s   ratio %.2f"
+              % (o - fixed_search, g - fixed_grep, (o - fixed_search) / (g - fixed_grep)))
     os.unlink(path)
 PY

@@ -63,15 +63,15 @@ using HeaderFiller = void (*)(MemberHeader& header);
 
 // ArchiveOptions bits.
 inline constexpr std::uint16_t kStorePlainNames = 0x0100;  // members under their name without directory
-// OpenArchive (and so ReadDirectory) opens for reading only: a reader of the
-// collection needs no write access to its files, and nothing it does can
-// change one (a write through the module fails with the host's error).
-inline constexpr std::uint16_t kOpenForReading = 0x0200;
+// OpenArchive opens for reading only, so that an archive the user may read
+// but not write (another user's, on a read-only disk) can be listed, tested
+// and extracted; a change of such an open archive fails.
+inline constexpr std::uint16_t kOpenToRead = 0x0200;
 
-// Opens an existing archive for reading and writing (for reading only under
-// kOpenForReading) and finds its first member header (9965 when there is
-// none in the first 2048 bytes, unless the archive has no members: see
-// IsEmptyArchive).
+// Opens an existing archive for reading and writing (for reading only with
+// the option kOpenToRead) and finds its first
+// member header (9965 when there is none in the first 2048 bytes, unless
+// the archive has no members: see IsEmptyArchive).
 void OpenArchive(std::string_view name);
 // An archive without members: the EndMarker followed by its trailer (with
 // the banner word), 130 bytes. It opens as an archive whose first header

@@ -132,7 +132,13 @@ Status CopyRange(platform::FileHandle from_file, std::uint64_t from, std::uint64
       s != kOk) {
     return s;
   }
-  for (std::uint64_t left = to - from; left > 0;) {
+  // Within the kernel where the file systems can; else, or for what they
+  // left, through the work buffer.
+  std::uint64_t done = 0;
+  const Status copied = platform::CopyFileBytes(from_file, to_file, to - from, done);
+  if (copied == kOk) return done == to - from ? kOk : kShortRead;
+  if (copied != platform::kDosInvalidFunction) return copied;
+  for (std::uint64_t left = to - from - done; left > 0;) {
     const std::size_t n = left < buffer.size() ? static_cast<std::size_t>(left) : buffer.size();
     if (const Status s = ReadExactly(from_file, buffer.data(), n); s != kOk) return s;
     if (const Status s = WriteAll(to_file, buffer.data(), n); s != kOk) return s;

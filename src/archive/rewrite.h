@@ -23,7 +23,10 @@
 //   reports the add done and goes on to the next snippet;
 // - a copy made where the file system has no hard links (LinkFile flushes
 //   it), so that the old archive's second name holds all of it.
-// Erasing the first temporary name, and erasing an archive whose only member
+// No more: the second name itself (the link) is not flushed, as a crash that
+// loses it loses only a name for reading the old contents, which the
+// archive's own name still has. Erasing the first temporary name, and
+// erasing an archive whose only member
 // goes (update), need none: a crash that undoes them leaves a leftover that
 // the next run removes, or the archive as it was.
 //
@@ -56,6 +59,12 @@ struct Rewrite {
   // contents), which a mask never adds, however it names them.
   std::array<platform::FileIdentity, 3> own{};
   std::size_t own_count = 0;
+  // Set by the caller before BeginRewrite: the list the old archive's
+  // members go into while its headers are checked, so that they are walked
+  // once; `old_listed` tells whether they all went in (the list is the
+  // caller's to clear, whatever the outcome).
+  MemberList* old_members = nullptr;
+  bool old_listed = false;
 };
 
 // Closes the archive and sets up both sides. On failure ArchiveStatus holds

@@ -48,7 +48,7 @@ bool FindCollection(std::string& dir) {
 void BrowserRun() {
   // The browser only reads: a collection the user may not write (another
   // user's, a system-wide one) opens all the same, and no archive can change.
-  archive::SetArchiveOption(archive::kOpenForReading);
+  archive::SetArchiveOption(archive::kOpenToRead);
   platform::TextColour = 0x07;
   platform::ClearWindow();
   std::string dir;

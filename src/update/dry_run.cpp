@@ -19,6 +19,7 @@
 #include "update/obsolete.h"
 #include "update/run_mode.h"
 #include "update/run_state.h"
+#include "update/signal_hold.h"
 #include "update/update_run.h"
 #include "util/file_checks.h"
 #include "util/case_tables.h"
@@ -86,6 +87,9 @@ bool MakeScratchIn(const std::string& parent) {
   const std::string& root = platform::DriveRoot();
   if (parent.empty() || parent[0] != '/' || (!root.empty() && parent.rfind(root + "/", 0) != 0)) return false;
   std::string templ = parent + (parent.back() == '/' ? "" : "/") + "zamp9502-dry-run-XXXXXX";
+  // A hang-up, a termination or an interrupt between the making of the
+  // folder and the start of its keeper waits until the keeper watches it.
+  const SignalHold hold;
   if (::mkdtemp(templ.data()) == nullptr) return false;
   const std::string dos = platform::DosPathOfHost(templ);
   if (dos.size() > kLongestScratch) {

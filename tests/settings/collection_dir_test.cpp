@@ -78,6 +78,13 @@ TEST_F(CollectionDirTest, ACandidateTooDeepForAPathStringIsNeverTakenForAnotherF
     EXPECT_EQ(platform::DriveFolder('D'), drive_.Host(deep + "/zamp"));
   }
   platform::UnmountDrives();
+  {
+    // ZAMP naming a file of the folder means that folder, as a short path does.
+    ScopedEnv zamp("ZAMP", "/" + deep + "/zamp/CRC.ZMP");
+    EXPECT_EQ(Guess(), "D:\\");
+    EXPECT_EQ(platform::DriveFolder('D'), drive_.Host(deep + "/zamp"));
+  }
+  platform::UnmountDrives();
   drive_.ChangeTo(deep);
   {
     ScopedEnv zamp("ZAMP", "zamp");

@@ -16,11 +16,18 @@ using testing::Folder;
 
 TEST(ZmpMessages, OneWordingPerReasonInEveryCommand) {
   Folder f;
-  f.Write("A.PAS", "program A;\r\n");
-  f.Write("plain.txt", "no archive\r\n");
-  f.Write("JUNK.ZMP", "no archive either\r\n");
-  std::filesystem::create_directory(f / "dir");
-  ASSERT_EQ(::mkfifo((f / "fifo").c_str(), 0600), 0);
+  // The same words for the files of a short folder and of one so deep that
+  // zmp reaches them through a drive of its own.
+  std::string deep = "deep";
+  while (deep.size() < 200) deep += "/a-folder-name-of-some-length";
+  for (const std::string& base : {std::string(), deep + "/"}) {
+    f.Write(base + "A.PAS", "program A;\r\n");
+    f.Write(base + "plain.txt", "no archive\r\n");
+    f.Write(base + "JUNK.ZMP", "no archive either\r\n");
+    std::filesystem::create_directory(f / (base + "dir"));
+    ASSERT_EQ(::mkfifo((f / (base + "fifo")).c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop", f / (base + "loop"));
+  }
   struct Operand {
     const char* name;
     const char* words;
@@ -29,26 +36,34 @@ TEST(ZmpMessages, OneWordingPerReasonInEveryCommand) {
       {"fifo", "is not a regular file"},  // never opened: that would wait for a writer
       {"absent.zmp", "file not found (2)"},
       {"plain.txt/x", "path not found (3)"},
+      {"nowhere/x.zmp", "path not found (3)"},
+      {"loop/x.zmp", "path not found (3)"},  // a link to itself on the way
       {"JUNK.ZMP", "not a ZAMP archive (9965)"},
   };
-  // Each command with the operand as its archive, then as a file to add.
+  // Each command with the operand as its archive, then as a file to add
+  // (and a to an archive of the operand's name, the file being sound).
   const std::vector<std::vector<std::string>> commands = {
       {"l", "@"}, {"t", "@"}, {"x", "@", "-d", "out"}, {"p", "@"}, {"d", "@", "A.PAS"},
-      {"v", "@"}, {"v", "@", "A.PAS"}, {"a", "X.ZMP", "@"},
+      {"v", "@"}, {"v", "@", "A.PAS"}, {"a", "X.ZMP", "@"}, {"a", "@", "A.PAS"},
   };
-  for (const Operand& o : operands) {
-    for (std::vector<std::string> args : commands) {
-      // A missing archive is created by a; v shows a missing file as the
-      // viewer does (in its status row, which needs a terminal).
-      const std::string name = o.name;
-      if ((name == "absent.zmp" || name == "plain.txt/x") && args[0] == "v" && args.size() == 2) continue;
-      if (name == "JUNK.ZMP" && args[0] == "a") continue;  // added as a file
-      for (std::string& a : args) {
-        if (a == "@") a = o.name;
+  for (const std::string& base : {std::string(), deep + "/"}) {
+    for (const Operand& o : operands) {
+      for (std::vector<std::string> args : commands) {
+        // A missing archive is created by a; v shows a missing file as the
+        // viewer does (in its status row, which needs a terminal).
+        const std::string name = o.name;
+        const bool missing = name == "absent.zmp" || name == "plain.txt/x" || name == "nowhere/x.zmp" || name == "loop/x.zmp";
+        if (missing && args[0] == "v" && args.size() == 2) continue;
+        if (name == "JUNK.ZMP" && args[0] == "a") continue;  // added as a file
+        if (args[0] == "a" && args[1] == "@" && name != "nowhere/x.zmp" && name != "loop/x.zmp" && name != "dir" && name != "fifo") continue;
+        for (std::string& a : args) {
+          if (a == "@") a = base + o.name;
+          else if (a == "A.PAS" || a == "X.ZMP") a = base + a;
+        }
+        const testing::Run r = f.Zmp(args);
+        EXPECT_EQ(r.err, "zmp: " + base + o.name + ": " + o.words + "\n") << args[0] << "\n" << r;
+        EXPECT_EQ(r.code, 1) << args[0] << " " << base + o.name << "\n" << r;
       }
-      const testing::Run r = f.Zmp(args);
-      EXPECT_EQ(r.err, std::string("zmp: ") + o.name + ": " + o.words + "\n") << args[0] << "\n" << r;
-      EXPECT_EQ(r.code, 1) << args[0] << " " << o.name << "\n" << r;
     }
   }
   // A program to write into a folder that is not there.

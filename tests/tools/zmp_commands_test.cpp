@@ -1,6 +1,11 @@
 // The zmp binary on real files in temporary folders.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +128,53 @@ TEST(ZmpCommands, AddRetitlesAndWarnsAboutSharedKeys) {
   r = f.Zmp({"l", "S.ZMP"});
   EXPECT_TRUE(Has(r.out, "Title: SECOND\nMembers: 2\n")) << r;
   EXPECT_TRUE(Has(r.out, " SORTING.ZMP ") && Has(r.out, " S.ZMP ")) << "category given, then the archive's own\n" << r;
+}
+
+TEST(ZmpCommands, AddingManyFilesAtOnceGivesTheArchiveOfAddingThemOneByOne) {
+  // Files from several folders, in no order, one given twice (the later
+  // wins), one replacing a member, stored and packed ones, one without
+  // extension; into an archive whose members are out of name order, and
+  // into a new one.
+  Folder f;
+  f.Write("src/Q.PAS", Text());
+  f.Write("B.PAS", "replaces the member B.PAS");
+  f.Write("A.PAS", "the first A.PAS");
+  f.Write("NOISE.BIN", Noise(3000));
+  f.Write("EMPTY.PAS", "");
+  f.Write("README", Text() + Text());
+  f.Write("sub/A.PAS", "the second A.PAS");
+  const std::vector<std::string> files = {"src/Q.PAS", "B.PAS",  "A.PAS",     "NOISE.BIN",
+                                          "EMPTY.PAS", "README", "sub/A.PAS"};
+  const std::vector<std::string> options = {"--category", "misc", "--subject", "One of several", "--title", "T"};
+  const std::string existing = RawArchive({{"M.PAS", "m"}, {"B.PAS", "b"}, {"Z.PAS", "z"}, {"C.PAS", "c"}});
+  for (const bool fresh : {false, true}) {
+    if (!fresh) {
+      f.Write("ONCE.ZMP", existing);
+      f.Write("EACH.ZMP", existing);
+    }
+    std::vector<std::string> all = {"a", "ONCE.ZMP"};
+    all.insert(all.end(), files.begin(), files.end());
+    all.insert(all.end(), options.begin(), options.end());
+    const ZmpRun once = f.Zmp(all);
+    ASSERT_EQ(once.code, 0) << once;
+    std::string each_out;
+    for (const std::string& file : files) {
+      std::vector<std::string> one = {"a", "EACH.ZMP", file};
+      one.insert(one.end(), options.begin(), options.end());
+      const ZmpRun each = f.Zmp(one);
+      ASSERT_EQ(each.code, 0) << file << "\n" << each;
+      each_out += each.out;
+    }
+    EXPECT_EQ(once.out, each_out) << (fresh ? "new archive" : "existing archive");
+    EXPECT_TRUE(f.Read("ONCE.ZMP") == f.Read("EACH.ZMP")) << (fresh ? "new archive" : "existing archive");
+    EXPECT_EQ(f.Zmp({"p", "ONCE.ZMP", "A.PAS"}).out, "the second A.PAS");
+    // Out of name order, the merge meets the new B.PAS before the member
+    // B.PAS behind M.PAS: both stay, as with one add after the other.
+    const ZmpRun list = f.Zmp({"l", "ONCE.ZMP"});
+    EXPECT_TRUE(Has(list.out, fresh ? "Members: 6\n" : "Members: 10\n")) << list;
+    std::filesystem::remove(f / "ONCE.ZMP");
+    std::filesystem::remove(f / "EACH.ZMP");
+  }
 }
 
 TEST(ZmpCommands, AddStoresADosNameOnceAsTheFileItNames) {
@@ -420,6 +472,46 @@ TEST(ZmpCommands, ListWarnsWhenTheTrailerCountDiffersAndRefusesNonArchives) {
   r = f.Zmp({"a", "notes.txt", "count.zmp"});
   EXPECT_EQ(r.code, 1) << "a file that is not an archive is never written to\n" << r;
   EXPECT_EQ(f.Read("notes.txt"), "just a text, no archive at all");
+}
+
+// The reading commands on an archive of a read-only file system (a CD, a
+// share mounted read-only: no one may write it, root included): each works,
+// and a and d fail with the file system's words. The folder is mounted
+// read-only in a child with a mount namespace of its own (a user namespace
+// too when not root), so nothing stays mounted.
+TEST(ZmpCommands, ReadingCommandsWorkOnAReadOnlyArchive) {
+  Folder f;
+  Folder out;
+  f.Write("A.PAS", "alpha\r\n");
+  ASSERT_EQ(f.Zmp({"a", "CRC.ZMP", "A.PAS"}).code, 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int flags = geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+    if (unshare(flags) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(f.path().c_str(), f.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, f.path().c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      _exit(77);
+    }
+    const std::vector<std::vector<std::string>> reading = {
+        {"l", "CRC.ZMP"}, {"t", "CRC.ZMP"}, {"p", "CRC.ZMP"}, {"x", "CRC.ZMP", "-d", out.path()}};
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+      const ZmpRun r = f.Zmp(reading[i]);
+      if (r.code != 0) {
+        std::fprintf(stderr, "%s", r.err.c_str());
+        _exit(static_cast<int>(10 + i));
+      }
+    }
+    if (out.Read("A.PAS") != "alpha\r\n") _exit(20);
+    const ZmpRun d = f.Zmp({"d", "CRC.ZMP", "A.PAS"});
+    _exit(d.code == 1 && d.err == "zmp: CRC.ZMP: access denied (5)\n" ? 0 : 21);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no right to mount a folder read-only here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the reading command that failed (l, t, p, x); 20 x's file; 21 d";
+  EXPECT_EQ(f.Zmp({"t", "CRC.ZMP"}).code, 0);
 }
 
 // Every command on files of a folder 200 characters deep, named relative to

@@ -55,14 +55,16 @@ class BatchRunTest : public UpdateRunFixture {
       }
       ::dup2(err_fd, 2);
       ::close(out[0]);
-      std::vector<std::string> copy = args;
-      std::vector<char*> argv = {const_cast<char*>("./ZAMP9502.EXE")};
+      std::vector<std::string> copy = wrapper_;
+      copy.push_back("./ZAMP9502.EXE");
+      copy.insert(copy.end(), args.begin(), args.end());
+      std::vector<char*> argv;
       for (auto& a : copy) argv.push_back(a.data());
       argv.push_back(nullptr);
       std::vector<char*> envp;
       for (auto& e : env) envp.push_back(e.data());
       envp.push_back(nullptr);
-      ::execve("./ZAMP9502.EXE", argv.data(), envp.data());
+      ::execve(argv[0], argv.data(), envp.data());
       ::_exit(127);
     }
     ::close(out[1]);
@@ -89,6 +91,9 @@ class BatchRunTest : public UpdateRunFixture {
     return r;
   }
 
+  // A command the program runs under (strace with a signal injected), empty
+  // for none.
+  std::vector<std::string> wrapper_;
   // Where the child's standard output goes: the pipe (empty), "closed", or
   // a file opened for writing (/dev/full).
   std::string stdout_to_;
@@ -250,6 +255,23 @@ TEST_F(BatchRunTest, DryRunEndedBySignalOrKillLeavesNoScratchFolder) {
     // The scratch folder goes once the run has ended, by a process of its own.
     for (int i = 0; i < 100 && !fs::is_empty(root_ + "/TMP"); ++i) ::usleep(50 * 1000);
     EXPECT_TRUE(Tree() == before) << "signal " << sig << ": the dry run left a file";
+  }
+}
+
+TEST_F(BatchRunTest, DryRunSignalledAsItMakesItsScratchFolderLeavesNone) {
+  if (std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "strace cannot trace a process here";
+  }
+  fs::create_directories(root_ + "/TMP");
+  const auto before = Tree();
+  // The signal comes as the folder is made, before anything watches it.
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    wrapper_ = {"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=mkdir",
+                "-e", "inject=mkdir:signal=" + std::to_string(sig) + ":when=1"};
+    const BatchResult r = Batch({"--dry-run", "--collection", "../ZAMP"}, {"TMPDIR=" + root_ + "/TMP"});
+    EXPECT_EQ(r.code, 128 + sig) << r.err;
+    for (int i = 0; i < 100 && !fs::is_empty(root_ + "/TMP"); ++i) ::usleep(50 * 1000);
+    EXPECT_TRUE(Tree() == before) << "signal " << sig << ": the dry run left its scratch folder";
   }
 }
 

@@ -28,26 +28,30 @@ namespace {
 namespace fs = std::filesystem;
 using archive::Status;
 
-// The descriptive fields of the member being added, for the header filler.
+// A file to add and the descriptive fields of its member, for the header filler.
 struct Snippet {
   std::string host;      // as given
   std::string dos;       // its DOS name
-  std::string dir_dos;   // the DOS name of its folder
+  std::string target;    // the host file the member is made from
   std::string member;    // the member name it gets: its plain name in capitals
   std::uint32_t key = 0;
   std::uint16_t attributes = 0;
-  // With --as: a folder holding a link named as the member to the file.
-  std::unique_ptr<TempFolder> alias;
+  // With --crlf: a folder holding the file's DOS text under the member name.
+  std::unique_ptr<TempFolder> copy;
 };
 struct Fields {
   std::string category, subject, from;
 };
-const Snippet* g_snippet = nullptr;
+// The snippet each member name is made from (the last file given of a name).
+const std::map<std::string, const Snippet*>* g_members = nullptr;
 const Fields* g_fields = nullptr;
 
 void FillHeader(archive::MemberHeader& header) {
-  header.SetKey(g_snippet->key);
-  header.SetAttributes(g_snippet->attributes);
+  const auto found = g_members->find(std::string(header.name.view()));
+  if (found == g_members->end()) return;
+  const Snippet& snippet = *found->second;
+  header.SetKey(snippet.key);
+  header.SetAttributes(snippet.attributes);
   header.SetCategoryFile(archive::CategoryText(g_fields->category));
   header.SetSubject(archive::SubjectText(g_fields->subject));
   header.SetFrom(archive::FromText(g_fields->from));
@@ -72,34 +76,18 @@ bool FitsDosSearch(const std::string& name, std::string& reason) {
   return false;
 }
 
-// The file under the member name `member`: a link of that name to it in a
-// temporary folder, from which the archive module adds it (the link is
-// followed, so the data, time stamp and attributes are the file's own).
-bool MakeAlias(const std::string& host, const std::string& member, Snippet& s) {
-  s.alias = std::make_unique<TempFolder>("zmp-as-");
-  std::error_code ec;
-  if (!s.alias->path().empty()) {
-    fs::create_symlink(fs::absolute(host, ec), fs::path(s.alias->path()) / member, ec);
-  }
-  if (s.alias->path().empty() || ec) {
-    Error(host, "no temporary folder for adding it under --as");
-    return false;
-  }
-  return ArchiveDosName(s.alias->path(), s.dir_dos);
-}
-
-// With --crlf: the file's DOS text under the member name in a temporary
-// folder, from which the archive module adds it; `crc` the CRC-32 of that
-// text, the default key of what is stored.
+// With --crlf: the file's DOS text in a temporary folder, the file the
+// member is then made from; `crc` the CRC-32 of that text, the default key
+// of what is stored.
 bool MakeDosTextCopy(const std::string& host, const std::string& member, Snippet& s, std::uint32_t& crc) {
-  s.alias = std::make_unique<TempFolder>("zmp-crlf-");
+  s.copy = std::make_unique<TempFolder>("zmp-crlf-");
   std::string error = "no temporary folder for its DOS text";
-  if (s.alias->path().empty() ||
-      !WriteDosTextCopy(host, (fs::path(s.alias->path()) / member).string(), crc, error)) {
+  s.target = s.copy->path().empty() ? std::string() : (fs::path(s.copy->path()) / member).string();
+  if (s.target.empty() || !WriteDosTextCopy(host, s.target, crc, error)) {
     Error(host, error);
     return false;
   }
-  return ArchiveDosName(s.alias->path(), s.dir_dos);
+  return true;
 }
 
 bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s) {
@@ -113,14 +101,17 @@ bool PrepareSnippet(const CommandLine& line, const std::string& host, Snippet& s
   }
   if (!ArchiveDosName(host, s.dos)) return false;
   s.member = util::UpperText(name);
+  // With --crlf its DOS text; under --as the file given; else the file
+  // its DOS name opens (of a.txt and A.TXT, the one spelled as the DOS
+  // name), as a search for the name in its folder would find it.
   std::uint32_t text_crc = 0;
+  std::error_code ec;
+  s.target = fs::absolute(host, ec).string();
   if (line.crlf) {
     if (!MakeDosTextCopy(host, s.member, s, text_crc)) return false;
-  } else if (line.as) {
-    if (!MakeAlias(host, s.member, s)) return false;
-  } else {
-    const fs::path folder = fs::absolute(host).parent_path();
-    if (!ArchiveDosName(folder.string(), s.dir_dos)) return false;
+  } else if (!line.as && platform::HostPathOf(s.dos, s.target) != 0) {
+    Error(host, "not a readable file");
+    return false;
   }
   std::uint8_t attr = 0;
   s.attributes = platform::GetFileAttributes(s.dos, attr) == 0 ? attr : platform::kAttrArchive;
@@ -233,6 +224,27 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// The files under their member names: a link of that name to each, in the
+// staging folder (a later file of a name takes the place of an earlier one,
+// as it would replace its member). False after reporting.
+bool Stage(const std::vector<Snippet>& snippets, const TempFolder& stage,
+           std::map<std::string, const Snippet*>& members, std::string& stage_dos) {
+  std::error_code ec;
+  for (const Snippet& s : snippets) {
+    if (stage.path().empty()) break;
+    const fs::path link = fs::path(stage.path()) / s.member;
+    if (members.count(s.member) != 0) fs::remove(link, ec);
+    fs::create_symlink(s.target, link, ec);
+    if (ec) break;
+    members[s.member] = &s;
+  }
+  if (stage.path().empty() || ec) {
+    Error(stage.path().empty() ? std::string("zmp a") : stage.path(), "no temporary folder for the files to add");
+    return false;
+  }
+  return ArchiveDosName(stage.path(), stage_dos);
+}
+
 }  // namespace
 
 constexpr const char* kNoChangeOnStdin = "standard input cannot be changed; name the archive file";
@@ -286,39 +298,46 @@ int RunAdd(const CommandLine& line) {
   }
   if (line.title) trailer.SetTitle(archive::TitleText(title));
 
+  // The links of the staging folder are found with one search and added in
+  // one rewrite, each stored under its plain name (the member name) and
+  // merged by name with the members, so the archive comes out as it would
+  // from adding the files one after the other.
+  TempFolder stage("zmp-add-");
+  std::map<std::string, const Snippet*> members;
+  std::string stage_dos;
+  if (!Stage(snippets, stage, members, stage_dos)) return kExitFailed;
   archive::SetArchiveOption(archive::kStorePlainNames);
   archive::SetHeaderFiller(FillHeader);
   g_fields = &fields;
-  bool created = exists;
-  int code = kExitOk;
-  // Each file is added by its plain name from its own folder: the archive
-  // module then stores it under that name and replaces a member of the same
-  // name (with a directory in the name it would compare the whole path).
+  g_members = &members;
   const fs::path start = fs::current_path();
+  Status status = platform::ChangeDirectory(stage_dos);
+  if (status == archive::kOk) {
+    if (exists) {
+      archive::OpenArchive(dos);
+    } else {
+      archive::CreateArchive(dos);
+      archive::SetNewArchiveTrailer(trailer);
+    }
+    status = archive::ArchiveStatus;
+  }
+  // An archive that cannot be opened or created (its folder is missing) is
+  // the archive's fault, told by its reason alone; a failed add leaves the
+  // archive as it was and says so.
+  const bool reached = status == archive::kOk;
+  if (reached) {
+    archive::AddFile("*.*");
+    status = archive::ArchiveStatus;
+  }
+  archive::CloseArchive();
+  g_members = nullptr;
+  std::error_code ec;
+  fs::current_path(start, ec);
+  if (status != archive::kOk) {
+    Error(host, StatusText(status) + (reached ? "; no file added, the archive is left as it was" : ""));
+    return kExitFailed;
+  }
   for (const Snippet& s : snippets) {
-    Status status = platform::ChangeDirectory(s.dir_dos);
-    if (status == archive::kOk) {
-      if (created) {
-        archive::OpenArchive(dos);
-      } else {
-        archive::CreateArchive(dos);
-        archive::SetNewArchiveTrailer(trailer);
-      }
-      status = archive::ArchiveStatus;
-    }
-    if (status == archive::kOk) {
-      g_snippet = &s;
-      archive::AddFile(s.member);
-      g_snippet = nullptr;
-      status = archive::ArchiveStatus;
-    }
-    archive::CloseArchive();
-    if (status != archive::kOk) {
-      Error(s.host, StatusText(status) + "; not added");
-      code = kExitFailed;
-      break;
-    }
-    created = true;
     char key[16];
     std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
     Out(std::string(names.count(s.member) != 0 ? "replaced " : "added ") + s.member + " (key " + key + ")\n");
@@ -330,10 +349,7 @@ int RunAdd(const CommandLine& line) {
     }
     names[s.member] = s.key;
   }
-  std::error_code ec;
-  fs::current_path(start, ec);
-  if (created && !WriteCountedTrailer(host, dos, trailer)) code = kExitFailed;
-  return code;
+  return WriteCountedTrailer(host, dos, trailer) ? kExitOk : kExitFailed;
 }
 
 int RunDelete(const CommandLine& line) {

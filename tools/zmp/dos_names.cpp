@@ -7,6 +7,7 @@
 
 #include "platform/files/dos_files.h"
 #include "util/short_string.h"
+#include "zmp/reporting.h"
 
 namespace zamp::zmp {
 
@@ -37,7 +38,7 @@ bool DosNameOf(const std::string& host_path, std::string& dos, std::string& erro
     return false;
   }
   if (rc != platform::kDosOk) {
-    error = "its folder does not exist";
+    error = FolderProblem(full.parent_path().string());
     return false;
   }
   dos = dir_dos;

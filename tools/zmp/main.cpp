@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
 #include "platform/files/standard_streams.h"
 #include "util/version.h"
 #include "zmp/command_line.h"
@@ -13,6 +14,16 @@ namespace {
 
 int RunCommand(const zamp::zmp::CommandLine& line) {
   using namespace zamp::zmp;
+  // The commands that only read an archive open it for reading only, so an
+  // archive the user may not write is still listed, tested and extracted.
+  switch (line.command) {
+    case Command::kList:
+    case Command::kTest:
+    case Command::kExtract:
+    case Command::kPrint:
+    case Command::kView: zamp::archive::SetArchiveOption(zamp::archive::kOpenToRead); break;
+    default: break;
+  }
   switch (line.command) {
     case Command::kHelp: Out(UsageText()); return kExitOk;
     case Command::kVersion: Out(std::string("zmp ") + zamp::util::kVersion + "\n"); return kExitOk;

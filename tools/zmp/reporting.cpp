@@ -1,10 +1,14 @@
 #include "zmp/reporting.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+
+#include "platform/files/dos_files_error.h"
 
 namespace zamp::zmp {
 namespace {
@@ -49,7 +53,9 @@ std::string StatusText(archive::Status status) {
 std::string ErrnoWords(int error) {
   switch (error) {
     case ENOENT: return StatusText(2);
-    case ENOTDIR: return StatusText(3);
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return StatusText(3);
     case EACCES:
     case EPERM:
     case EROFS: return StatusText(5);
@@ -62,9 +68,30 @@ std::string ErrnoWords(int error) {
   }
 }
 
+std::string FolderProblem(const std::string& host_dir) {
+  struct stat st {};
+  if (::stat(host_dir.c_str(), &st) != 0) {
+    // The file layer's code for a name inside the folder: a folder missing
+    // on the way (or a loop of links) is "path not found".
+    return StatusText(errno == ENOENT ? 3 : platform::DosErrorFromErrno(errno));
+  }
+  if (!S_ISDIR(st.st_mode)) return StatusText(3);
+  if (::access(host_dir.c_str(), X_OK) != 0) return ErrnoWords(errno);
+  return StatusText(3);
+}
+
 std::string FileProblem(const std::string& host_path) {
   struct stat st {};
-  if (::stat(host_path.c_str(), &st) != 0) return ErrnoWords(errno);
+  if (::stat(host_path.c_str(), &st) != 0) {
+    const int error = errno;
+    // A folder on the way that is missing is the path's fault, as on DOS.
+    const std::string dir = std::filesystem::path(host_path).parent_path().string();
+    struct stat parent {};
+    if (error == ENOENT && !dir.empty() && (::stat(dir.c_str(), &parent) != 0 || !S_ISDIR(parent.st_mode))) {
+      return StatusText(3);
+    }
+    return ErrnoWords(error);
+  }
   if (S_ISDIR(st.st_mode)) return ErrnoWords(EISDIR);
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   return {};

@@ -21,6 +21,10 @@ std::string ErrnoWords(int error);
 // denied (5)", "is a directory" or "is not a regular file" (a named pipe, a
 // device: opening it could wait for a writer forever).
 std::string FileProblem(const std::string& host_path);
+// Why the files of a host folder cannot be reached, as the file layer words
+// it: "path not found (3)" for a folder that is missing or no folder,
+// "access denied (5)" for one that may not be searched.
+std::string FolderProblem(const std::string& host_dir);
 // A count and its noun, the noun plural unless the count is 1: "1 member",
 // "2 members".
 std::string Count(std::size_t n, std::string_view noun);

@@ -15,6 +15,7 @@
 #include "platform/files/dos_path_internal.h"
 #include "platform/files/dos_time.h"
 #include "platform/files/file_faults.h"
+#include "platform/files/name_lookup.h"
 
 namespace zamp::platform {
 namespace {
@@ -72,8 +73,14 @@ std::uint16_t OpenHost(std::string_view name, const std::string& host, int flags
   const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Fail(errno, creates ? HostAccess::kWrite : HostAccess::kRead);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // A failing look at the open file is a failure of the device (a read
+  // error), not a file that may not be opened.
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    const int saved = errno;
+    close(fd);
+    return Fail(saved, creates ? HostAccess::kWrite : HostAccess::kRead);
+  }
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     return RecordError(kDosAccessDenied);
   }
@@ -85,10 +92,14 @@ std::uint16_t OpenHost(std::string_view name, const std::string& host, int flags
 std::uint16_t CreateHost(std::string_view name, int extra_flags, FileHandle& handle) {
   std::string host;
   if (const std::uint16_t rc = FileHostPath(name, true, host); rc != kDosOk) return rc;
-  return OpenHost(name, host, O_RDWR | O_CREAT | extra_flags, handle);
+  detail::OwnNameChange change(host);
+  const std::uint16_t rc = OpenHost(name, host, O_RDWR | O_CREAT | extra_flags, handle);
+  if (rc == kDosOk) change.Added();
+  return rc;
 }
 
-// Copies a file's bytes into a new file (for file systems without hard links).
+// Copies a file's bytes into a new file and flushes it (for file systems
+// without hard links).
 std::uint16_t CopyHostFile(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail(errno);
@@ -216,11 +227,48 @@ std::uint16_t TruncateFile(FileHandle handle) {
   return kDosOk;
 }
 
+std::uint16_t CopyFileBytes(FileHandle from, FileHandle to, std::uint64_t count, std::uint64_t& done) {
+  done = 0;
+  if (!IsOpen(from) || !IsOpen(to)) return RecordError(kDosInvalidHandle);
+  // The copy reads one file and writes the other: an injected failure of
+  // either kind stops it as it would stop the reading or the writing.
+  if (const int fault = HandleCallFault(FileCall::kRead, from); fault != 0) return Fail(fault);
+  int fault = HandleCallFault(FileCall::kWrite, to);
+  constexpr std::uint64_t kChunk = std::uint64_t{1} << 30;  // bytes per call, well below its limit
+  while (done < count) {
+    const std::uint64_t want = count - done < kChunk ? count - done : kChunk;
+    const ssize_t n =
+        fault != 0 ? -1 : copy_file_range(from, nullptr, to, nullptr, static_cast<std::size_t>(want), 0);
+    if (fault != 0) errno = std::exchange(fault, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return RecordError(kDosWriteError);
+    if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                  errno == ENOTSUP || errno == EBADF || errno == EPERM)) {
+      return kDosInvalidFunction;
+    }
+    if (n < 0) return FailWrite(errno);
+    if (n == 0) break;  // the source ended
+    done += static_cast<std::uint64_t>(n);
+  }
+  return kDosOk;
+}
+
 std::uint16_t FlushFile(FileHandle handle) {
   if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
   const int fault = HandleCallFault(FileCall::kFlush, handle);
   if (fault != 0) return FailWrite(fault);
   if (fsync(handle) != 0) return FailWrite(errno);
+  return kDosOk;
+}
+
+std::uint16_t CopyAccessRights(FileHandle from, FileHandle to) {
+  if (!IsOpen(from) || !IsOpen(to)) return RecordError(kDosInvalidHandle);
+  struct stat st {};
+  if (fstat(from, &st) != 0) return RecordError(DosErrorFromErrno(errno));
+  // The owner first: a change of owner may clear the set-id bits the mode
+  // then puts back.
+  [[maybe_unused]] const int owned = fchown(to, st.st_uid, st.st_gid);
+  if (fchmod(to, st.st_mode & 07777) != 0) return RecordError(DosErrorFromErrno(errno));
   return kDosOk;
 }
 
@@ -293,7 +341,9 @@ std::uint16_t EraseFile(std::string_view name) {
   }
   const int fault = detail::FileCallFault(FileCall::kErase, name);
   if (fault != 0) return FailWrite(fault);
+  detail::OwnNameChange change(host);
   if (unlink(host.c_str()) != 0) return FailWrite(errno);
+  change.Removed();
   return kDosOk;
 }
 
@@ -310,14 +360,21 @@ std::uint16_t MakeDirectory(std::string_view name) {
     const std::string parent = ParentOf(host);
     host = parent + (parent == "/" ? "" : "/") + std::string(last);
   }
+  detail::OwnNameChange change(host);
   if (mkdir(host.c_str(), 0777) != 0) return errno == EEXIST ? RecordError(kDosAccessDenied) : FailWrite(errno);
+  change.Added();
+  detail::KeepNamesOfNewDirectory(host);
   return kDosOk;
 }
 
 std::uint16_t RemoveDirectory(std::string_view name) {
   std::string host;
   if (const std::uint16_t rc = FileHostPath(name, false, host); rc != kDosOk) return rc;
-  if (rmdir(host.c_str()) == 0) return kDosOk;
+  detail::OwnNameChange change(host);
+  if (rmdir(host.c_str()) == 0) {
+    change.Removed();
+    return kDosOk;
+  }
   if (errno == ENOENT) return RecordError(kDosPathNotFound);
   if (errno == ENOTDIR || errno == ENOTEMPTY || errno == EEXIST) return RecordError(kDosAccessDenied);
   return FailWrite(errno);
@@ -333,13 +390,16 @@ std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name) {
   if (lstat(to.c_str(), &st) == 0) return RecordError(kDosAccessDenied);  // never replaces
   const int fault = detail::FileCallFault(FileCall::kRename, old_name, new_name);
   if (fault != 0) return FailWrite(fault);
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return kDosOk;
+  detail::OwnNameChange leaving(from);
+  detail::OwnNameChange arriving(to);
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return RecordError(kDosAccessDenied);
+    if (errno != EINVAL && errno != ENOSYS) return FailWrite(errno);
+    // A file system without the no-replace rename: the name was free a moment ago.
+    if (rename(from.c_str(), to.c_str()) != 0) return FailWrite(errno);
   }
-  if (errno == EEXIST) return RecordError(kDosAccessDenied);
-  if (errno != EINVAL && errno != ENOSYS) return FailWrite(errno);
-  // A file system without the no-replace rename: the name was free a moment ago.
-  if (rename(from.c_str(), to.c_str()) != 0) return FailWrite(errno);
+  leaving.Removed();
+  arriving.Added();
   return kDosOk;
 }
 
@@ -352,6 +412,7 @@ std::uint16_t LinkFile(std::string_view existing, std::string_view new_name) {
   if (stat(from.c_str(), &st) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return RecordError(kDosAccessDenied);
   const int fault = detail::FileCallFault(FileCall::kLink, existing, new_name);
+  detail::OwnNameChange change(to);
   if (fault != 0 || link(from.c_str(), to.c_str()) != 0) {
     const int saved = fault != 0 ? fault : errno;
     if (saved == EEXIST) return RecordError(kDosFileExists);
@@ -361,7 +422,8 @@ std::uint16_t LinkFile(std::string_view existing, std::string_view new_name) {
     }
     if (const std::uint16_t rc = CopyHostFile(from, to); rc != kDosOk) return rc;
   }
-  return SyncDirectory(ParentOf(to), new_name);
+  change.Added();
+  return kDosOk;
 }
 
 std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_name) {
@@ -371,7 +433,13 @@ std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_na
   if (const std::uint16_t rc = FileHostPath(new_name, true, to); rc != kDosOk) return rc;
   const int fault = detail::FileCallFault(FileCall::kRename, old_name, new_name);
   if (fault != 0) return FailWrite(fault);
-  if (rename(from.c_str(), to.c_str()) != 0) return FailWrite(errno);
+  {
+    detail::OwnNameChange leaving(from);
+    detail::OwnNameChange arriving(to);
+    if (rename(from.c_str(), to.c_str()) != 0) return FailWrite(errno);
+    leaving.Removed();
+    arriving.Added();
+  }
   if (const std::uint16_t rc = SyncDirectory(ParentOf(to), new_name); rc != kDosOk) return rc;
   if (ParentOf(from) != ParentOf(to)) return SyncDirectory(ParentOf(from), old_name);
   return kDosOk;

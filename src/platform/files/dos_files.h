@@ -62,6 +62,12 @@ std::uint16_t FilePosition(FileHandle handle, std::uint32_t& position);
 std::uint16_t FileSize(FileHandle handle, std::uint32_t& size);
 // Cuts the file at the current position.
 std::uint16_t TruncateFile(FileHandle handle);
+// Copies `count` bytes from `from`'s position to `to`'s position within the
+// kernel (no pass through the program's memory), both positions moving on:
+// status 0 with `done` (below `count` only when `from` ends first), 101 when
+// the disk is full, 1 (invalid function) when the file systems cannot copy
+// so: the caller then copies the rest, `count` - `done`, through memory.
+std::uint16_t CopyFileBytes(FileHandle from, FileHandle to, std::uint64_t count, std::uint64_t& done);
 // Writes the file's data through to the disk (fsync).
 std::uint16_t FlushFile(FileHandle handle);
 std::uint16_t CloseFile(FileHandle handle);
@@ -93,7 +99,16 @@ std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name);
 // For a rewrite that never leaves a file missing under its name:
 // A second name for an existing file: a hard link, or a copy (data, then
 // flushed) where the file system has no links. 80 when `new_name` exists.
+// The new name itself is not flushed to disk: the second name only serves
+// to read the file while its first name is replaced, so a crash may lose it
+// at no cost.
 std::uint16_t LinkFile(std::string_view existing, std::string_view new_name);
+// Gives the file open as `to` the host access rights of the one open as
+// `from`: its permission bits, and its owner and group where the system
+// lets them be given (a process that may not give them keeps its own). So
+// the new file of a rewrite is never readable by more users than the file
+// it replaces. 0, or the DOS error code of the permission change.
+std::uint16_t CopyAccessRights(FileHandle from, FileHandle to);
 // Renames `old_name` over `new_name` in one step, replacing it when it
 // exists (the one rename that replaces), then flushes the directory.
 std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_name);

@@ -1,20 +1,18 @@
 #include "platform/files/dos_files_drive.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
-#include <unordered_map>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include "platform/files/dos_files_error.h"
 #include "platform/files/dos_path_internal.h"
+#include "platform/files/name_lookup.h"
 
 namespace zamp::platform {
 namespace {
@@ -25,123 +23,6 @@ std::optional<std::string> g_program_path;
 // drive's current directory, where it was left for another drive.
 std::uint8_t g_selected = 0;
 std::string g_drive_dirs[26];
-
-// The names of one host directory by their upper case, each with its first
-// spelling in byte order, as read when the directory had the time stamps and
-// identity kept here. Looking a name up then costs a stat instead of reading
-// the whole directory.
-//
-// Every change to the directory's names sets its change time (ctime) and
-// modification time to the kernel's clock, but stamps are coarse (a clock
-// tick, 2 s on FAT): a change in the same tick as the one before can leave
-// both stamps as they were. So names are only kept for a directory whose
-// ctime lies more than kSettledSeconds before the reading: any later change
-// is then bound to carry a later ctime. The ctime decides because no program
-// can set it; the modification time can be set back at will (touch, tar,
-// rsync) and says nothing about when the names last changed. A directory
-// removed and made again under the same name, even with the same inode
-// number, has a ctime from its making, so it is never taken for the old one.
-struct DirectoryNames {
-  struct timespec mtime {};
-  struct timespec ctime {};
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::unordered_map<std::string, std::string> spelling;
-};
-
-constexpr std::size_t kMaxCachedNames = 65536;  // names kept over all directories
-constexpr time_t kSettledSeconds = 2;  // age of a directory's ctime before its names are kept
-std::unordered_map<std::string, DirectoryNames> g_names;
-std::size_t g_cached_names = 0;
-std::int64_t g_clock_ahead = 0;  // seconds the settling clock runs ahead (tests)
-
-// Whether a stamp lies more than kSettledSeconds before `now`.
-bool Settled(const struct timespec& stamp, const struct timespec& now) {
-  return static_cast<std::int64_t>(stamp.tv_sec) + kSettledSeconds <
-         static_cast<std::int64_t>(now.tv_sec) + g_clock_ahead;
-}
-
-bool SameStamp(const DirectoryNames& names, const struct stat& st) {
-  return names.device == st.st_dev && names.inode == st.st_ino &&
-         names.mtime.tv_sec == st.st_mtim.tv_sec && names.mtime.tv_nsec == st.st_mtim.tv_nsec &&
-         names.ctime.tv_sec == st.st_ctim.tv_sec && names.ctime.tv_nsec == st.st_ctim.tv_nsec;
-}
-
-// Reads the directory and keeps its names (when there is room for them):
-// status 0 with the spelling of `dos_name` (empty when it is not there), or
-// the failure to read the directory.
-std::uint16_t ScanSpelling(const std::string& dir, const struct stat& dir_st,
-                           const std::string& dos_name, std::string& best) {
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
-  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
-  if (d == nullptr) return DosErrorFromErrno(errno);
-  DirectoryNames names;
-  names.mtime = dir_st.st_mtim;
-  names.ctime = dir_st.st_ctim;
-  names.device = dir_st.st_dev;
-  names.inode = dir_st.st_ino;
-  while (const dirent* e = readdir(d)) {
-    const std::string entry(e->d_name);
-    if (entry == "." || entry == "..") continue;
-    auto [it, added] = names.spelling.try_emplace(detail::DosNameOf(entry), entry);
-    if (!added && entry < it->second) it->second = entry;
-  }
-  closedir(d);
-  const auto found = names.spelling.find(dos_name);
-  best = found == names.spelling.end() ? std::string() : found->second;
-  if (g_cached_names + names.spelling.size() > kMaxCachedNames) {
-    g_names.clear();
-    g_cached_names = 0;
-  }
-  if (auto old = g_names.find(dir); old != g_names.end()) {
-    g_cached_names -= old->second.spelling.size();
-    g_names.erase(old);
-  }
-  const bool settled = Settled(dir_st.st_ctim, now);
-  if (settled && names.spelling.size() <= kMaxCachedNames) {
-    g_cached_names += names.spelling.size();
-    g_names.emplace(dir, std::move(names));
-  }
-  return kDosOk;
-}
-
-// The on-disk spelling of the DOS name `name` inside the host directory
-// `dir`: the name itself (without trailing dots) when it exists exactly so,
-// else the first host name in byte order with the same DOS name. Status 0
-// with the spelling, empty when there is none; 5 when the directory may not
-// be searched or read.
-std::uint16_t FindSpelling(const std::string& dir, const std::string& name,
-                           std::string& spelling) {
-  spelling.clear();
-  const std::string dos_name = detail::DosNameOf(name);
-  // The program spells names in upper case, so its spelling is the DOS name.
-  struct stat st {};
-  if (lstat((dir + "/" + dos_name).c_str(), &st) == 0) {
-    spelling = dos_name;
-    return kDosOk;
-  }
-  if (errno != ENOENT) return DosErrorFromErrno(errno);
-  struct stat dir_st {};
-  if (stat(dir.empty() ? "/" : dir.c_str(), &dir_st) != 0) return DosErrorFromErrno(errno);
-  if (const auto cached = g_names.find(dir);
-      cached != g_names.end() && SameStamp(cached->second, dir_st)) {
-    const auto hit = cached->second.spelling.find(dos_name);
-    if (hit != cached->second.spelling.end()) spelling = hit->second;
-    return kDosOk;
-  }
-  return ScanSpelling(dir, dir_st, dos_name, spelling);
-}
-
-// Whether a host path is a directory: 0, 3 when it is something else or not
-// there, 5 when the way to it may not be searched.
-std::uint16_t HostDirectoryStatus(const std::string& host) {
-  struct stat st {};
-  if (stat(host.empty() ? "/" : host.c_str(), &st) != 0) {
-    return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
-  }
-  return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
-}
 
 std::string WorkingDirectory() {
   std::vector<char> buf(PATH_MAX + 1);
@@ -185,19 +66,10 @@ std::string CurrentHostDirectory() {
   return IsOnADrive(cwd) ? cwd : DriveRoot();
 }
 
-void ForgetNames() {
-  g_names.clear();
-  g_cached_names = 0;
-}
-
 void ForgetSelectedDrive() {
   g_selected = 0;
   for (std::string& dir : g_drive_dirs) dir.clear();
 }
-
-void SetNameCacheClockAhead(std::int64_t seconds) { g_clock_ahead = seconds; }
-
-bool NamesKept(const std::string& host_dir) { return g_names.count(host_dir) != 0; }
 
 }  // namespace detail
 
@@ -207,32 +79,9 @@ std::uint16_t HostPathOf(std::string_view dos_path, std::string& host_path) {
   const std::string full = detail::ExpandPathWhole(dos_path);
   std::string host;
   if (full.size() < 3 || !detail::DriveHost(full[0], host)) return RecordError(kDosInvalidDrive);
-  std::size_t start = 3;  // after "C:\"
-  while (start < full.size()) {
-    std::size_t end = full.find('\\', start);
-    const bool last = end == std::string::npos || end + 1 == full.size();
-    if (end == std::string::npos) end = full.size();
-    const std::string name = full.substr(start, end - start);
-    std::string spelling;
-    const std::uint16_t rc = FindSpelling(host, name, spelling);
-    // A directory on the way that may not be searched or read is access
-    // denied; for the last name the service itself meets the refusal.
-    if (rc != kDosOk && !last) return RecordError(rc == kDosFileNotFound ? kDosPathNotFound : rc);
-    if (spelling.empty()) {
-      if (!last) return RecordError(kDosPathNotFound);
-      // A name still to be created keeps the program's spelling (its DOS name).
-      host += "/" + detail::DosNameOf(name);
-    } else {
-      host += "/" + spelling;
-      if (!last) {
-        if (const std::uint16_t dir_rc = HostDirectoryStatus(host); dir_rc != kDosOk) {
-          return RecordError(dir_rc);
-        }
-      }
-    }
-    start = end + 1;
+  if (const std::uint16_t rc = detail::ResolveHostPath(host, full, host_path); rc != kDosOk) {
+    return RecordError(rc);
   }
-  host_path = host.empty() ? "/" : host;
   return kDosOk;
 }
 
@@ -313,7 +162,7 @@ std::uint16_t ChangeDirectory(std::string_view dos_path) {
   if (dos_path.empty()) return RecordError(kDosPathNotFound);
   std::string host;
   if (const std::uint16_t rc = HostPathOf(dos_path, host); rc != kDosOk) return rc;
-  if (const std::uint16_t rc = HostDirectoryStatus(host); rc != kDosOk) return RecordError(rc);
+  if (const std::uint16_t rc = detail::HostDirectoryStatus(host); rc != kDosOk) return RecordError(rc);
   const std::uint8_t current = CurrentDrive();
   const std::string left = detail::CurrentHostDirectory();
   if (chdir(host.c_str()) != 0) return RecordError(DosErrorFromErrno(errno));

@@ -9,6 +9,7 @@
 namespace zamp::platform {
 
 inline constexpr std::uint16_t kDosOk = 0;
+inline constexpr std::uint16_t kDosInvalidFunction = 1;  // a service this file system cannot do
 inline constexpr std::uint16_t kDosFileNotFound = 2;
 inline constexpr std::uint16_t kDosPathNotFound = 3;     // also a name inside a non-directory
 inline constexpr std::uint16_t kDosTooManyOpenFiles = 4;

@@ -44,7 +44,8 @@ std::string DosFormOfHost(std::string_view host);
 // drive whose folder holds it with the shortest result, found by the C:
 // forms of the mounted folders. Unchanged without mounted drives.
 std::string ShortestForm(std::string expanded);
-// Forgets the names kept of host directories, and the drive selected last.
+// Forgets what the name lookup remembers (the names kept of host
+// directories and the directories resolved), and the drive selected last.
 void ForgetNames();
 void ForgetSelectedDrive();
 
@@ -53,5 +54,7 @@ void ForgetSelectedDrive();
 // whether the names of a host directory are kept at the moment.
 void SetNameCacheClockAhead(std::int64_t seconds);
 bool NamesKept(const std::string& host_dir);
+// How many times the lookup has read a directory's names so far.
+std::uint64_t DirectoryReadings();
 
 }  // namespace zamp::platform::detail

@@ -203,6 +203,7 @@ void UnmountDrives() {
   for (auto& drive : g_drives) drive.reset();
   g_mounted = 0;
   detail::ForgetSelectedDrive();
+  detail::ForgetNames();  // a letter may stand for another folder from now on
 }
 
 bool DriveIsMounted(char letter) {

@@ -11,6 +11,7 @@
 #include "platform/files/dos_files.h"
 #include "platform/files/dos_path_internal.h"
 #include "platform/files/dos_time.h"
+#include "platform/files/name_lookup.h"
 
 namespace zamp::platform {
 namespace {
@@ -60,6 +61,64 @@ std::uint8_t AttributesOf(const char* name, const struct stat& st) {
   if (S_ISREG(st.st_mode)) attr |= kAttrArchive;
   if (name[0] == '.') attr |= kAttrHidden;
   return attr;
+}
+
+// The attributes, time stamp, size and host facts of the entry `name`, at
+// `at` from the directory open as `dir_fd`; false when the search does not
+// report it.
+// `regular` takes the directory's word that the entry is a regular file (no
+// status call); a `lean` description leaves out the time stamp, the size and
+// the read-only bit.
+bool DescribeEntry(int dir_fd, const char* at, const char* name, std::uint8_t attr_mask, bool regular,
+                   bool lean, FoundEntry& entry) {
+  struct stat st {};
+  bool is_link = false;
+  if (regular) {
+    st.st_mode = S_IFREG;
+  } else {
+    // The entry itself first; a symbolic link is then followed (a dangling
+    // link names nothing and is not reported).
+    if (fstatat(dir_fd, at, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    is_link = S_ISLNK(st.st_mode);
+    if (is_link && fstatat(dir_fd, at, &st, 0) != 0) return false;
+  }
+  entry.attr = AttributesOf(name, st);
+  if ((entry.attr & kAttrDirectory) != 0 && (attr_mask & kAttrDirectory) == 0) return false;
+  if ((entry.attr & kAttrHidden) != 0 && (attr_mask & kAttrHidden) == 0) return false;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return false;  // devices, pipes, sockets
+  if (!lean) {
+    if (faccessat(dir_fd, at, W_OK, 0) != 0) entry.attr |= kAttrReadOnly;
+    entry.time = PackHostTime(st.st_mtime);
+    entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
+  }
+  entry.host_symlink = is_link;
+  entry.host_device = static_cast<std::uint64_t>(st.st_dev);
+  return true;
+}
+
+// A search for one name without wildcards: the entry the lookup of that name
+// resolves to (of several host names with one DOS name the same one a search
+// of the whole directory would keep), found without reading the directory
+// when its names are kept. Status 0, 2 (also for a name the search does not
+// report), 3 or 5; -1 when the pattern is not such a name.
+int FindOneName(const std::string& host_dir, std::string_view pattern, std::uint8_t attr_mask,
+                FoundEntry& entry) {
+  // Names ending in "." compare otherwise in a search than in a lookup.
+  if (pattern.empty() || detail::HasWildcard(pattern) || pattern.back() == '.') return -1;
+  const std::string dir = host_dir == "/" ? std::string() : host_dir;
+  std::string spelling;
+  if (const std::uint16_t rc = detail::FindSpellingIn(dir, std::string(pattern), spelling); rc != kDosOk) {
+    return rc == kDosFileNotFound ? kDosPathNotFound : rc;
+  }
+  if (spelling.empty()) return kDosFileNotFound;
+  const std::string path = dir + "/" + spelling;
+  if (!DescribeEntry(AT_FDCWD, path.c_str(), spelling.c_str(), attr_mask, false, false, entry)) {
+    return kDosFileNotFound;
+  }
+  entry.host_name = spelling;
+  entry.name = detail::DosNameOf(spelling);
+  entry.host_system_tree = IsHostSystemTree(dir, spelling);
+  return kDosOk;
 }
 
 // One name of a directory with its DOS name, for the lookup rule.
@@ -112,7 +171,10 @@ std::uint16_t ReadHostDirectory(const std::string& host_dir, std::string_view pa
   const std::string prefix = host_dir == "/" ? "" : host_dir;
   const bool every_name = pattern == "*.*";
   std::vector<NameCase> all;  // the matching names, for the lookup rule
-  while (const dirent* e = readdir(dir)) {
+  // A read of the directory that fails (a device error) is its failure, not
+  // its end: a file it did not show must not pass for one that is not there.
+  const dirent* e = nullptr;
+  while ((errno = 0, e = readdir(dir)) != nullptr) {
     const char* name = e->d_name;
     const std::string_view name_view(name);
     if (name_view == "." || name_view == "..") continue;
@@ -122,34 +184,18 @@ std::uint16_t ReadHostDirectory(const std::string& host_dir, std::string_view pa
     if (!every_name && !WildcardMatches(pattern, dos)) continue;
     all.push_back(NameCase{std::move(dos), std::string(name_view)});
     FoundEntry entry;
-    struct stat st {};
-    bool is_link = false;
-    if (lean && e->d_type == DT_REG) {
-      st.st_mode = S_IFREG;
-    } else {
-      // The entry itself first; a symbolic link is then followed (a dangling
-      // link names nothing and is not reported).
-      if (fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      is_link = S_ISLNK(st.st_mode);
-      if (is_link && fstatat(dir_fd, name, &st, 0) != 0) continue;
-    }
-    entry.attr = AttributesOf(name, st);
-    if ((entry.attr & kAttrDirectory) != 0 && (attr_mask & kAttrDirectory) == 0) continue;
-    if ((entry.attr & kAttrHidden) != 0 && (attr_mask & kAttrHidden) == 0) continue;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;  // devices, pipes, sockets
-    if (!lean) {
-      if (faccessat(dir_fd, name, W_OK, 0) != 0) entry.attr |= kAttrReadOnly;
-      entry.time = PackHostTime(st.st_mtime);
-      entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
-    }
+    if (!DescribeEntry(dir_fd, name, name, attr_mask, lean && e->d_type == DT_REG, lean, entry)) continue;
     entry.host_name = all.back().name;
     entry.name = all.back().dos;
-    entry.host_symlink = is_link;
-    entry.host_device = static_cast<std::uint64_t>(st.st_dev);
     entry.host_system_tree = IsHostSystemTree(prefix, name_view);
     found.push_back(std::move(entry));
   }
+  const int read_error = errno;
   closedir(dir);
+  if (read_error != 0) {
+    found.clear();
+    return DosErrorFromErrno(read_error);
+  }
   DropLosingSpellings(all, found);
   return kDosOk;
 }
@@ -183,6 +229,9 @@ std::uint16_t FindFirstInHost(const std::string& host_dir, std::string_view patt
                               std::uint8_t attr_mask, FindRecord& record) {
   record = FindRecord{};
   if (pattern.empty()) return RecordError(kDosFileNotFound);
+  if (const int one = FindOneName(host_dir, pattern, attr_mask, record); one >= 0) {
+    return RecordError(static_cast<std::uint16_t>(one));
+  }
   std::vector<FoundEntry> found;
   if (const std::uint16_t rc = ReadHostDirectory(host_dir, pattern, attr_mask, false, found);
       rc != kDosOk) {

@@ -10,6 +10,8 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/files/dos_path_internal.h"
 #include "platform/files/dos_time.h"
@@ -98,7 +100,7 @@ TEST_F(DosFilesTest, LookupSeesEveryChangeOfTheDirectory) {
   // ahead) are kept and must still show every change, also a directory made
   // again under the same name.
   for (const bool settled : {false, true}) {
-    const ClockAhead ahead(settled ? 10 : 0);
+    const ClockAhead ahead(settled ? 10 : -10);
     std::filesystem::remove_all(d);
     drive_.MakeDir("d");
     EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO") << settled;
@@ -118,6 +120,107 @@ TEST_F(DosFilesTest, LookupSeesEveryChangeOfTheDirectory) {
     drive_.MakeDir("d");  // often with the inode number of the one removed
     EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/FOO") << settled;
   }
+}
+
+TEST_F(DosFilesTest, KeptNamesAndKnownDirectoriesGiveWhatAFreshLookupGives) {
+  drive_.MakeFile("home/alice/crc.zmp");
+  drive_.MakeFile("home/alice/Foo.txt");
+  drive_.MakeFile("home/alice/FOO.TXT");
+  drive_.MakeFile("home/alice/aBc");
+  drive_.MakeFile("home/alice/Abc");
+  drive_.MakeFile("home/alice/name.");
+  drive_.MakeFile("home/alice/Sub/file.pas");
+  drive_.MakeFile("home/alice/plain");
+  const char* const names[] = {
+      "C:\\HOME\\ALICE\\CRC.ZMP", "C:\\HOME\\ALICE\\FOO.TXT",      "C:\\HOME\\ALICE\\ABC",
+      "C:\\HOME\\ALICE\\NAME",    "C:\\HOME\\ALICE\\NAME.",        "C:\\HOME\\ALICE\\SUB\\FILE.PAS",
+      "C:\\HOME\\ALICE\\SUB\\",   "C:\\HOME\\ALICE\\SUB\\NEW.PAS", "C:\\HOME\\ALICE\\MISSING",
+      "C:\\HOME\\NOPE\\X",        "C:\\HOME\\ALICE\\PLAIN\\X",     "home\\alice\\sub\\file.pas",
+  };
+  std::vector<std::string> fresh;
+  for (const char* name : names) {
+    SetDriveRoot(drive_.root());  // nothing remembered
+    fresh.push_back(HostOf(name));
+  }
+  const ClockAhead ahead(10);  // every directory settled: its names are kept
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(HostOf(names[i]), fresh[i]) << names[i];
+  }
+  EXPECT_TRUE(detail::NamesKept(drive_.root() + "/home/alice"));
+}
+
+TEST_F(DosFilesTest, ADirectoryOnTheWayChangedFromOutsideIsLookedUpAgain) {
+  const std::string r = drive_.root();
+  drive_.MakeFile("coll/sub/x.zmp");
+  EXPECT_EQ(HostOf("C:\\COLL\\SUB\\X.ZMP"), r + "/coll/sub/x.zmp");
+  EXPECT_EQ(HostOf("C:\\COLL\\SUB\\NEW.ZMP"), r + "/coll/sub/NEW.ZMP");
+  // Moved away, and made again under another spelling.
+  std::filesystem::rename(r + "/coll", r + "/old");
+  drive_.MakeFile("Coll/SUB/x.zmp");
+  EXPECT_EQ(HostOf("C:\\COLL\\SUB\\X.ZMP"), r + "/Coll/SUB/x.zmp");
+  EXPECT_EQ(HostOf("C:\\COLL\\SUB\\NEW.ZMP"), r + "/Coll/SUB/NEW.ZMP");
+  // Replaced by a file: no directory on the way any more.
+  std::filesystem::remove_all(r + "/Coll");
+  drive_.MakeFile("Coll/SUB");
+  EXPECT_EQ(HostOf("C:\\COLL\\SUB\\X.ZMP"), "error 3");
+  EXPECT_EQ(HostOf("C:\\COLL\\SUB\\NEW.ZMP"), "error 3");
+}
+
+TEST_F(DosFilesTest, TheProgramsOwnChangesUpdateTheKeptNames) {
+  // The names stay kept through the program's own changes (no new reading),
+  // and every lookup sees what the changes did: a name erased or renamed
+  // away is no longer found under another spelling, a name made is found.
+  const std::string d = drive_.root() + "/d";
+  drive_.MakeFile("d/foo", "outside");
+  drive_.MakeFile("d/Bar", "outside");
+  const ClockAhead ahead(10);
+  EXPECT_EQ(HostOf("C:\\D\\FOO"), d + "/foo");
+  ASSERT_TRUE(detail::NamesKept(d));
+  const std::uint64_t readings = detail::DirectoryReadings();
+  struct Step {
+    const char* what;
+    std::uint16_t (*change)();
+    std::vector<std::pair<const char*, std::string>> lookups;
+  };
+  const Step steps[] = {
+      {"rename foo to NEW", [] { return RenameFile("C:\\D\\FOO", "C:\\D\\NEW"); },
+       {{"C:\\D\\FOO", d + "/FOO"}, {"C:\\D\\NEW", d + "/NEW"}}},
+      {"link NEW as THIRD", [] { return LinkFile("C:\\D\\NEW", "C:\\D\\THIRD"); },
+       {{"C:\\D\\THIRD", d + "/THIRD"}, {"C:\\D\\NEW", d + "/NEW"}}},
+      {"erase Bar", [] { return EraseFile("C:\\D\\BAR"); }, {{"C:\\D\\BAR", d + "/BAR"}}},
+      {"create FOO", [] {
+         FileHandle h = kNoHandle;
+         const std::uint16_t rc = CreateNewFile("C:\\D\\foo", h);
+         CloseFile(h);
+         return rc;
+       },
+       {{"C:\\D\\FOO", d + "/FOO"}}},
+      {"rename FOO over NEW", [] { return RenameReplacing("C:\\D\\FOO", "C:\\D\\NEW"); },
+       {{"C:\\D\\FOO", d + "/FOO"}, {"C:\\D\\NEW", d + "/NEW"}}},
+  };
+  for (const Step& step : steps) {
+    NextClockTick();
+    ASSERT_EQ(step.change(), kDosOk) << step.what;
+    EXPECT_TRUE(detail::NamesKept(d)) << step.what;
+    for (const auto& [dos, host] : step.lookups) EXPECT_EQ(HostOf(dos), host) << step.what << ": " << dos;
+  }
+  // A directory the program makes is known without reading it.
+  ASSERT_EQ(MakeDirectory("C:\\D\\WORK"), kDosOk);
+  FileHandle h = kNoHandle;
+  ASSERT_EQ(CreateNewFile("C:\\D\\WORK\\0001.PAS", h), kDosOk);
+  CloseFile(h);
+  EXPECT_EQ(HostOf("C:\\D\\WORK\\0002.PAS"), d + "/WORK/0002.PAS");
+  EXPECT_EQ(HostOf("C:\\D\\WORK\\0001.PAS"), d + "/WORK/0001.PAS");
+  ASSERT_EQ(EraseFile("C:\\D\\WORK\\0001.PAS"), kDosOk);
+  ASSERT_EQ(RemoveDirectory("C:\\D\\WORK"), kDosOk);
+  EXPECT_EQ(HostOf("C:\\D\\WORK"), d + "/WORK");
+  EXPECT_EQ(detail::DirectoryReadings(), readings) << "a directory was read again";
+  EXPECT_TRUE(drive_.Exists("d/NEW") && drive_.Exists("d/THIRD"));
+  EXPECT_FALSE(drive_.Exists("d/FOO") || drive_.Exists("d/foo") || drive_.Exists("d/Bar"));
+  // A change from outside after them still shows.
+  NextClockTick();
+  drive_.MakeFile("d/later");
+  EXPECT_EQ(HostOf("C:\\D\\LATER"), d + "/later");
 }
 
 TEST_F(DosFilesTest, NamesOfADirectoryWithAnOldModificationTimeAreNotKeptWhileItChanges) {
@@ -169,6 +272,33 @@ TEST_F(DosFilesTest, HandlesReadWriteSeekAndTruncate) {
   EXPECT_EQ(CloseFile(h), kDosInvalidHandle);
   EXPECT_EQ(WriteFile(STDOUT_FILENO, "x", 1, done), kDosInvalidHandle);
   EXPECT_EQ(LastExtendedError().code, kDosInvalidHandle);
+}
+
+TEST_F(DosFilesTest, CopyFileBytesCopiesFromPositionToPosition) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 23);
+  drive_.MakeFile("FROM.BIN", bytes);
+  FileHandle from = kNoHandle;
+  FileHandle to = kNoHandle;
+  ASSERT_EQ(OpenFile("FROM.BIN", OpenMode::kRead, ShareMode::kDenyWrite, from), kDosOk);
+  ASSERT_EQ(CreateFile("TO.BIN", to), kDosOk);
+  std::uint32_t done32 = 0;
+  std::uint32_t pos = 0;
+  ASSERT_EQ(WriteFile(to, "head", 4, done32), kDosOk);
+  ASSERT_EQ(SeekFile(from, 1000, SeekOrigin::kStart, pos), kDosOk);
+  std::uint64_t done = 0;
+  const std::uint16_t rc = CopyFileBytes(from, to, 200000, done);
+  if (rc == kDosInvalidFunction) GTEST_SKIP() << "no copy within the kernel here";
+  ASSERT_EQ(rc, kDosOk);
+  EXPECT_EQ(done, 200000u);
+  // Both positions moved on; a copy past the source's end stops there.
+  ASSERT_EQ(CopyFileBytes(from, to, 500000, done), kDosOk);
+  EXPECT_EQ(done, bytes.size() - 201000);
+  ASSERT_EQ(WriteFile(to, "tail", 4, done32), kDosOk);
+  ASSERT_EQ(CloseFile(from), kDosOk);
+  ASSERT_EQ(CloseFile(to), kDosOk);
+  EXPECT_TRUE(drive_.Read("TO.BIN") == "head" + bytes.substr(1000) + "tail");
+  EXPECT_EQ(CopyFileBytes(from, to, 1, done), kDosInvalidHandle);
 }
 
 TEST_F(DosFilesTest, OpenAndCreateReportDosErrors) {

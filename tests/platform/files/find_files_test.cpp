@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/files/dos_files.h"
+#include "platform/files/dos_path_internal.h"
 #include "platform/files/temp_drive.h"
 
 namespace zamp::platform {
@@ -203,6 +205,51 @@ TEST(FindFilesHost, MarksTheKernelTrees) {
   ASSERT_EQ(DeviceOf("C:\\USR", usr), kDosOk);
   ASSERT_EQ(DeviceOf("C:\\PROC", proc), kDosOk);
   EXPECT_NE(usr, proc);
+}
+
+TEST(FindOneName, ReportsWhatTheWholeSearchReportsForThatName) {
+  // A search for one name without wildcards is answered by the lookup; it
+  // must report what a search of the whole directory reports for that name.
+  zamp::testing::TempDrive drive;
+  drive.MakeFile("d/a.txt", "lower");
+  drive.MakeFile("d/A.TXT", "upper");
+  drive.MakeFile("d/b.Txt", "one spelling");
+  drive.MakeFile("d/Cc.PAS", "first");
+  drive.MakeFile("d/cC.PAS", "second");
+  drive.MakeFile("d/name.", "dot");
+  drive.MakeFile("d/.hidden", "h");
+  drive.MakeFile("d/readme", "r");
+  drive.MakeDir("d/Sub");
+  std::filesystem::create_symlink("nowhere", drive.Host("d/dangling"));
+  std::filesystem::create_symlink("readme", drive.Host("d/link"));
+  const char* const names[] = {"A.TXT", "a.txt", "B.TXT", "CC.PAS", "NAME", ".HIDDEN", "README",
+                               "SUB",   "DANGLING", "LINK", "MISSING", "B.TX"};
+  for (const std::uint8_t mask : {std::uint8_t{0}, std::uint8_t(kAttrHidden | kAttrDirectory)}) {
+    std::vector<FoundEntry> all;
+    FindRecord r;
+    for (std::uint16_t rc = FindFirst("C:\\D\\*.*", mask, r); rc == 0; rc = FindNext(r)) all.push_back(r);
+    for (const char* name : names) {
+      const FoundEntry* expected = nullptr;
+      for (const FoundEntry& e : all) {
+        if (e.name == zamp::platform::detail::UpperAscii(name)) expected = &e;
+      }
+      FindRecord one;
+      const std::uint16_t rc = FindFirst(std::string("C:\\D\\") + name, mask, one);
+      const std::string row = std::string(name) + " mask " + std::to_string(mask);
+      ASSERT_EQ(rc, expected ? 0 : 2) << row;
+      if (!expected) continue;
+      EXPECT_EQ(one.host_name, expected->host_name) << row;
+      EXPECT_EQ(one.name, expected->name) << row;
+      EXPECT_EQ(one.attr, expected->attr) << row;
+      EXPECT_EQ(one.size, expected->size) << row;
+      EXPECT_EQ(one.time, expected->time) << row;
+      EXPECT_EQ(one.host_symlink, expected->host_symlink) << row;
+      EXPECT_EQ(FindNext(one), kDosNoMoreFiles) << row;
+    }
+  }
+  FindRecord r;
+  EXPECT_EQ(FindFirst("C:\\NODIR\\A.TXT", 0, r), kDosPathNotFound);
+  EXPECT_EQ(FindFirst("C:\\D\\README\\A.TXT", 0, r), kDosPathNotFound);
 }
 
 }  // namespace
