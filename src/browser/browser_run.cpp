@@ -28,6 +28,11 @@ bool FindCollection(std::string& dir) {
   dir = settings::Settings.ZampDir;
   // Without a KORVEL.INI the start-up has guessed already.
   const bool guessed = !util::IsPlainFile(settings::Settings.IniPath);
+  // ZAMP wins over the file's ZAMPDIR, but a folder of ZAMP's without
+  // archives does not hide the collection the file names.
+  if (!HoldsCollection(dir) && !guessed && HoldsCollection(settings::Settings.FileZampDir)) {
+    dir = settings::Settings.FileZampDir;
+  }
   if (!HoldsCollection(dir) && !guessed) {
     ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), kFindingText);
     std::string guess;

@@ -30,6 +30,7 @@ struct BrowserSettings {
   std::string Printer = "LPT1";                   // 4; the printer port's name
   std::uint8_t PrinterNumber = 1;                 // the selected port, 1 to 3
   std::string ZampDir;                            // 79; the collection directory as configured
+  std::string FileZampDir;                        // ZampDir as KORVEL.INI left it, before ZAMP's override
   std::string ExtractDir;                         // 79; carried and written back
   std::string IniPath = "KORVEL.INI";             // 79; relative until located
   std::string StartDir;                           // 79; current directory at start-up

@@ -60,6 +60,7 @@ void SettingsStartup() {
   PackageList->sort_mode = static_cast<archive::SortMode>(s.SortOrder);
   s.SavedVideoMode = platform::VideoMode;
   if (BrowserMode()) LoadSettings();
+  s.FileZampDir = s.ZampDir;
   const std::string zamp = GetEnvVar("ZAMP");
   if (util::IsDirectory(zamp)) s.ZampDir = util::EnsureBackslash(platform::ExpandPath(zamp));
   s.StartDir = CurrentDirectory();

@@ -244,6 +244,21 @@ TEST_F(BrowserSettingsTest, ADeepCollectionIsWrittenBackInAFormTheNextRunFinds) 
   EXPECT_NE(Rows(Wait(1)).find(" 1 files "), std::string::npos) << Wait(1);
 }
 
+TEST_F(BrowserSettingsTest, AZampFolderWithoutArchivesLeavesTheCollectionOfTheFile) {
+  fs::create_directories(root_ + "/EMPTY");
+  fs::create_directories(root_ + "/ZZZ/MINE");
+  fs::copy_file(zamp("SORTING.ZMP"), root_ + "/ZZZ/MINE/SORTING.ZMP");
+  WriteHost(root_ + "/BIN/KORVEL.INI", "ZAMPDIR=C:\\ZZZ\\MINE\r\n");
+  BrowseOptions o;
+  o.no_zamp = true;
+  o.env = {"ZAMP=C:\\EMPTY"};
+  o.keys = "esc";
+  const ProcessResult r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find(" C:\\ZZZ\\MINE\\ "), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Wait(1)).find(" 1 files "), std::string::npos) << Wait(1);
+}
+
 // Without KORVEL.INI beside the program (a folder the user may not write),
 // the file goes to the configuration folder; the collection is guessed.
 TEST_F(BrowserSettingsTest, WithoutASettingsFileTheCollectionIsGuessedAndTheFileGoesToTheConfigFolder) {
