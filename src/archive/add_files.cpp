@@ -241,14 +241,20 @@ Status Merge(Rewrite& rw, const WorkBuffer& buffer, FileItem* files, const Membe
 void AddFiles(const MaskList& masks) {
   ArchiveStatus = kOk;
   Rewrite rw;
-  if (!BeginRewrite(rw)) return;
-  FileItem* files = nullptr;
   MemberList members;
+  // The old members as the whole-file check walks them, not walked again:
+  // the old side (.)1() is a second link to the very file checked.
+  rw.old_members = &members;
+  if (!BeginRewrite(rw)) {
+    ClearList(members);
+    return;
+  }
+  FileItem* files = nullptr;
   Status s = ListFiles(rw, masks, files);
   {
     WorkBuffer buffer(rw.memory.input, kBlockSize);
     HeaderReader reader(rw.old_file, buffer);
-    if (s == kOk && !rw.fresh) s = ListMembers(reader, members);
+    if (s == kOk && !rw.fresh && !rw.old_listed) s = ListMembers(reader, members);
     if (s == kOk) s = Merge(rw, buffer, files, members);
   }
   FreeItems(files);

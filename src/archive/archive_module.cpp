@@ -88,16 +88,30 @@ Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32
   return kNotAnArchive;
 }
 
-Status FindEndMarker(FileHandle file, std::uint32_t first_header, std::uint64_t& end) {
+Status FindEndMarker(FileHandle file, std::uint32_t first_header, std::uint64_t& end, MemberList* members,
+                     bool* listed) {
   std::array<std::uint8_t, kBlockSize> small{};
   WorkBuffer buffer(small.data(), small.size());
   HeaderReader reader(file, buffer);
+  if (listed) *listed = members != nullptr;
   end = first_header;
   for (;;) {
     MemberHeader header;
     const HeaderAt at = reader.Read(end, header);
     if (at.result == HeaderRead::kFailed) return at.status;
     if (at.result == HeaderRead::kEnd) return kOk;
+    if (members) {
+      MemberEntry* entry = NewMemberEntry(reader);
+      if (entry) {
+        entry->header = header;
+        entry->data_pos = at.data_pos;
+        InsertListEntry(*members, entry);
+      } else {
+        ClearList(*members);
+        members = nullptr;
+        if (listed) *listed = false;
+      }
+    }
     end = at.next;
   }
 }

@@ -41,8 +41,12 @@ Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32
 
 // Walks the member headers of `file` from `first_header` to where the
 // EndMarker stands (or the file ends, or a last member's data would end):
-// `end`. A damaged header is its status.
-Status FindEndMarker(platform::FileHandle file, std::uint32_t first_header, std::uint64_t& end);
+// `end`. A damaged header is its status. With `members`, every header walked
+// goes into that list as well, in file order, its data position with it;
+// when the memory budget refuses an entry the list is emptied and `*listed`
+// is false (else true), the walk going on without it.
+Status FindEndMarker(platform::FileHandle file, std::uint32_t first_header, std::uint64_t& end,
+                     MemberList* members = nullptr, bool* listed = nullptr);
 
 // The two temporary names of a rewrite: directory and name of the archive
 // with ".)1(" (the old archive) and ".)2(" (the new one).

@@ -62,13 +62,13 @@ Status CheckLayout(const MemberList& list, Status list_status, ArchiveLayout& la
   return ClassifyEnd(m.file, layout.size, end, layout);
 }
 
-Status CheckWholeFile() {
+Status CheckWholeFile(MemberList* members, bool* listed) {
   const ArchiveModule& m = Module();
   if (m.file == platform::kNoHandle) return kFileNotOpen;
   ArchiveLayout layout;
   if (const Status s = platform::FileSize(m.file, layout.size); s != kOk) return s;
   std::uint64_t pos = 0;
-  if (const Status s = FindEndMarker(m.file, m.first_header, pos); s != kOk) return s;
+  if (const Status s = FindEndMarker(m.file, m.first_header, pos, members, listed); s != kOk) return s;
   if (const Status s = ClassifyEnd(m.file, layout.size, pos, layout); s != kOk) return s;
   return layout.AccountsForWholeFile() ? kOk : kBadFormat;
 }

@@ -52,6 +52,8 @@ Status CheckLayout(const MemberList& list, Status list_status, ArchiveLayout& la
 
 // Walks the open archive's headers and checks that they account for the
 // whole file: kOk, kBadFormat (9964) when they do not, or the walk's failure.
-Status CheckWholeFile();
+// With `members`, the headers walked go into that list (see FindEndMarker),
+// so that a rewrite reads them once.
+Status CheckWholeFile(MemberList* members = nullptr, bool* listed = nullptr);
 
 }  // namespace zamp::archive

@@ -77,7 +77,7 @@ bool BeginRewrite(Rewrite& rw) {
     // The new archive holds what the member list holds: an archive with
     // bytes the list does not account for (a member behind a damaged
     // header, data past the end) would lose them.
-    if (const Status s = CheckWholeFile(); s != kOk) {
+    if (const Status s = CheckWholeFile(rw.old_members, &rw.old_listed); s != kOk) {
       ArchiveStatus = s;
       return false;
     }
@@ -99,6 +99,10 @@ bool BeginRewrite(Rewrite& rw) {
       AbortRewrite(rw, s);
       return false;
     }
+    // The new archive is readable and writable by whom the old one was,
+    // before it holds any of its data. A file system without host rights
+    // (FAT) refuses the change: the file keeps what it was made with.
+    platform::CopyAccessRights(rw.old_file, rw.new_file);
   }
   if (!AllocateCodecMemory(rw.memory, true)) {
     AbortRewrite(rw, kOutOfMemory);

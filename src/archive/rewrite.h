@@ -59,6 +59,12 @@ struct Rewrite {
   // contents), which a mask never adds, however it names them.
   std::array<platform::FileIdentity, 3> own{};
   std::size_t own_count = 0;
+  // Set by the caller before BeginRewrite: the list the old archive's
+  // members go into while its headers are checked, so that they are walked
+  // once; `old_listed` tells whether they all went in (the list is the
+  // caller's to clear, whatever the outcome).
+  MemberList* old_members = nullptr;
+  bool old_listed = false;
 };
 
 // Closes the archive and sets up both sides. On failure ArchiveStatus holds

@@ -37,7 +37,7 @@ bool FindCollection(std::string& dir) {
   }
   while (!HoldsCollection(dir)) {
     if (!AskCollectionDir(dir)) return false;
-    if (!HoldsCollection(dir)) ShowProblem("ERROR : no ZAMP files in " + dir);
+    if (!HoldsCollection(dir)) ShowProblem(NoCollectionText(dir));
   }
   dir = util::EnsureBackslash(platform::ExpandPath(dir));
   return true;

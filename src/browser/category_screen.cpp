@@ -123,7 +123,7 @@ void CategoryScreen() {
           std::string dir = settings::Settings.ZampDir;
           if (!AskCollectionDir(dir)) break;
           if (!HoldsCollection(dir)) {
-            ShowProblem("ERROR : no ZAMP files in " + dir);
+            ShowProblem(NoCollectionText(dir));
             break;
           }
           settings::Settings.ZampDir = util::EnsureBackslash(dir);

@@ -2,6 +2,8 @@
 
 #include "archive/archive.h"
 #include "archive/collection_search.h"
+#include "platform/files/dos_files_error.h"
+#include "settings/archive_errors.h"
 #include "update/category_table.h"
 
 namespace zamp::browser {
@@ -61,6 +63,14 @@ std::vector<Category> ReadCollection(std::string_view dir) {
 bool HoldsCollection(std::string_view dir) {
   std::vector<archive::CollectionFile> files;
   return archive::ListCollection(dir, files) == archive::kOk && !files.empty();
+}
+
+std::string NoCollectionText(std::string_view dir) {
+  std::vector<archive::CollectionFile> files;
+  const archive::Status status = archive::ListCollection(dir, files);
+  // A folder that is not there holds no files either.
+  if (status != platform::kDosAccessDenied) return "ERROR : no ZAMP files in " + std::string(dir);
+  return "ERROR : " + std::string(dir) + ". " + settings::ArchiveErrorText(static_cast<std::uint16_t>(status));
 }
 
 }  // namespace zamp::browser

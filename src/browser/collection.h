@@ -39,4 +39,8 @@ std::vector<Category> ReadCollection(std::string_view dir);
 // True when `dir` holds at least one *.ZMP file.
 bool HoldsCollection(std::string_view dir);
 
+// Why `dir` is no collection, for a message box: no *.ZMP file in it (or no
+// such folder), or the folder cannot be read (access denied).
+std::string NoCollectionText(std::string_view dir);
+
 }  // namespace zamp::browser

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files/dos_files.h"
+#include "platform/files/drive_table.h"
 #include "platform/screen/video.h"
 #include "settings/browser_settings.h"
 #include "settings/collection_dir.h"
@@ -35,11 +36,16 @@ bool IsYes(std::string_view v) { return v == "YES" || v == "TRUE"; }
 const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 
 // A ZAMPDIR or EXTRACTDIR value: itself when it is a directory (in its form
-// through the drives when it is longer than a path string), else the
-// current directory. A value that fits nowhere is no directory: cut, it
-// would name another.
+// through the drives when it is longer than a path string; a folder that no
+// drive holds in 79 characters is reached through a drive of its own, as a
+// deep collection's form on C: that the file keeps), else the current
+// directory. A value that fits nowhere is no directory: cut, it would name
+// another.
 std::string DirectoryValue(std::string_view value) {
-  return util::PathIsDirectory(value) ? util::FitPath(value) : CurrentDirectory();
+  if (util::PathIsDirectory(value)) return util::FitPath(value);
+  std::string reached;
+  if (value.size() > kMaxPath && platform::ReachFolder(value, reached) == platform::kDosOk) return reached;
+  return CurrentDirectory();
 }
 
 // A TEXTEXT or PRINTER value cut to its length, without the blanks the cut
@@ -238,6 +244,15 @@ void LoadSettings() {
   platform::CloseFile(file);
 }
 
+// A ZAMPDIR or EXTRACTDIR line. A folder reached through a drive given in
+// this run (D:\ for a deep folder) is written in its form on C:, which the
+// next run reaches again, where the line can be read back whole.
+std::string FolderLine(std::string_view key, const std::string& dir) {
+  const std::string kept = std::string(key) + util::EnsureBackslash(dir);
+  const std::string on_c = std::string(key) + platform::FormOnDriveC(util::EnsureBackslash(dir));
+  return on_c.size() <= util::kMaxText ? on_c : kept;
+}
+
 void SaveSettings() {
   LocateSettingsFile(false);
   const BrowserSettings& s = Settings;
@@ -249,9 +264,9 @@ void SaveSettings() {
       std::string("43/50=") + YesNo(platform::Font8x8Active()),
       std::string("SORT=") + SortName(s.SortOrder),
       "TEXTEXT=" + s.TextExt,
-      "EXTRACTDIR=" + util::EnsureBackslash(s.ExtractDir),
+      FolderLine("EXTRACTDIR=", s.ExtractDir),
       "PRINTER=" + s.Printer,
-      "ZAMPDIR=" + util::EnsureBackslash(s.ZampDir),
+      FolderLine("ZAMPDIR=", s.ZampDir),
       std::string("ZAMPADDS=") + YesNo(s.ZampAdds),
       std::string("SHOWSTATS=") + YesNo(s.ShowStats),
   };

@@ -55,6 +55,12 @@ void ReportHostFailure(std::uint16_t status) {
 
 }  // namespace
 
+bool TrailerRead() {
+  const archive::Status s = archive::ArchiveStatus;
+  if (s != archive::kOk && s != archive::kNotAnArchive) ReportStatus(s);
+  return s == archive::kOk;
+}
+
 bool IsCollectionFile(std::string_view path) {
   const std::string fit = util::FitPath(path);
   std::uint8_t attr = 0;
@@ -120,19 +126,20 @@ void FillNewHeader(archive::MemberHeader& header) {
 }
 
 void AddSnippet(std::string_view path, viewer::TextBuffer& text) {
-  if (IsCollectionFile(path) && !IsCollectionArchive(path)) return;
-  archive::ArchiveTrailer local;  // all zero
   // The member names the archive holds, so that the new one never replaces
-  // a member: as AlreadyPresent just read them, or read now.
+  // a member: as AlreadyPresent just read them, or read now. An archive
+  // AlreadyPresent read is also known to be one.
   std::set<std::string> names;
   const bool names_known = !g_read.path.empty() && g_read.path == util::UpperText(path);
   if (names_known) names.swap(g_read.names);
   g_read.path.clear();
+  if (!names_known && IsCollectionFile(path) && !IsCollectionArchive(path)) return;
+  archive::ArchiveTrailer local;  // all zero
 
   archive::OpenArchive(path);
   if (archive::ArchiveStatus == archive::kOk) {
     archive::ReadTrailer(local);
-    const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
+    const bool trailer_valid = TrailerRead();
     archive::ArchiveStatus = archive::kOk;
     if (!names_known) {
       // The archive stays open for the add.

@@ -25,6 +25,12 @@ namespace zamp::update {
 // instead of passing for a missing file.
 bool IsCollectionFile(std::string_view path);
 
+// After ReadTrailer: true when the trailer passed its check. A trailer that
+// could not be read (a device error) ends the run with its message; only
+// one that fails its check is taken for an archive without a valid trailer
+// (counted member by member, titled from the category table).
+bool TrailerRead();
+
 // The quick test: the file can be opened and its first 5 bytes hold "-zm" at
 // offsets 2 to 4 (a member header of the archive method starts the file),
 // or it is an archive without members (archive::IsEmptyArchive). A file that

@@ -65,7 +65,7 @@ void DeleteByKey(std::string_view path, std::uint32_t key) {
     archive::ReadTrailer(local);
     // An archive whose trailer fails its check has no count to go by: its
     // members are counted instead.
-    const bool trailer_valid = archive::ArchiveStatus == archive::kOk;
+    const bool trailer_valid = TrailerRead();
     const std::uint16_t count = trailer_valid ? local.MemberCount() : list.count;
     if (!trailer_valid) local.SetTitle(archive::TitleText(CategoryTitle(path)));
     archive::ArchiveStatus = archive::kOk;

@@ -2,6 +2,7 @@
 // extract, create, the rewrite's temporary files and out-of-memory paths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -564,6 +565,60 @@ TEST_F(MemberOps, UnchangedRunsCopyTheSameBytesThroughLargeOrSmallBlocks) {
   }
   EXPECT_EQ(results[1], results[0]);
   EXPECT_EQ(results[2], results[0]);
+}
+
+// The add reads the old member list while it checks the archive, before the
+// codec's memory is taken. Under every budget from too little for the codec
+// to room for everything, the add gives the bytes an unlimited add gives, or
+// fails with 8 leaving the archive as it was and every byte of the budget
+// free again (the member list included).
+TEST_F(MemberOps, AddUnderAnyBudgetGivesTheSameBytesOrFailsLeavingNothing) {
+  std::vector<Member> files;
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "M%03d.PAS", i * 2);
+    files.push_back({name, "member " + std::to_string(i)});
+  }
+  ASSERT_EQ(Build("B.ZMP", files), kOk);
+  const std::string built = drive_.Read("B.ZMP");
+  drive_.MakeFile("M301.PAS", Text(testing::SourceLikeText(3000, 4)));
+  OpenArchive("B.ZMP");
+  AddFile("M301.PAS");
+  ASSERT_EQ(ArchiveStatus, kOk);
+  CloseArchive();
+  const std::string expected = drive_.Read("B.ZMP");
+  std::uint32_t codec = 0;
+  {
+    platform::ScopedMemoryBudget budget(1u << 30);
+    CodecMemory memory;
+    ASSERT_TRUE(AllocateCodecMemory(memory, true));
+    codec = (1u << 30) - platform::FreeMemory();
+    ReleaseCodecMemory(memory);
+  }
+  const std::uint32_t list = static_cast<std::uint32_t>(files.size() * sizeof(MemberEntry));
+  int failed = 0;
+  int added = 0;
+  for (std::uint32_t limit = codec - 1000; limit <= codec + list + 20000; limit += list / 8) {
+    SCOPED_TRACE(limit);
+    drive_.MakeFile("B.ZMP", built);
+    platform::ScopedMemoryBudget budget(limit);
+    OpenArchive("B.ZMP");
+    AddFile("M301.PAS");
+    const Status status = ArchiveStatus;
+    CloseArchive();
+    EXPECT_EQ(platform::FreeMemory(), limit);
+    if (status == kOk) {
+      ++added;
+      EXPECT_EQ(drive_.Read("B.ZMP"), expected);
+    } else {
+      ++failed;
+      EXPECT_EQ(status, kOutOfMemory);
+      EXPECT_EQ(drive_.Read("B.ZMP"), built);
+    }
+    ExpectNoTempFiles("B");
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(added, 0);
 }
 
 TEST_F(MemberOps, ExtractWithoutMemoryForItsBlocksGives8AndFreesWhatItTook) {

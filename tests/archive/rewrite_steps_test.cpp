@@ -3,6 +3,9 @@
 // account for its whole file is never rewritten, archives without members
 // open and take members, and the leftovers of killed rewrites are cleared
 // without ever losing the only copy of an archive.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
@@ -82,6 +85,28 @@ TEST_F(RewriteSteps, TheNextTrailerIsInTheNewArchiveAsAWriteTrailerAfterWouldPut
   CloseArchive();
   EXPECT_EQ(TrailerOf("T.ZMP").Title(), "NEW TITLE");
   EXPECT_EQ(TrailerOf("T.ZMP").MemberCount(), 1);
+}
+
+TEST_F(RewriteSteps, TheNewArchiveKeepsTheOldOnesAccessRights) {
+  drive_.MakeFile("C.PAS", "third member");
+  // A private archive stays private (the new file was made 0644 by the
+  // usual umask); one shared with a group stays so.
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {
+    for (const bool add : {true, false}) {
+      SCOPED_TRACE(std::to_string(mode) + (add ? " add" : " delete"));
+      ASSERT_EQ(Build("T.ZMP", two_), kOk);
+      ASSERT_EQ(::chmod(drive_.Host("T.ZMP").c_str(), mode), 0);
+      OpenArchive("T.ZMP");
+      Change(add);
+      ASSERT_EQ(ArchiveStatus, kOk);
+      CloseArchive();
+      struct stat st {};
+      ASSERT_EQ(::stat(drive_.Host("T.ZMP").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode);
+      EXPECT_EQ(Contents("T.ZMP").size(), add ? 3u : 1u);
+      ::unlink(drive_.Host("T.ZMP").c_str());
+    }
+  }
 }
 
 TEST_F(RewriteSteps, AnArchiveWithBytesItsMembersDoNotAccountForIsNotRewritten) {

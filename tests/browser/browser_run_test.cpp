@@ -201,6 +201,34 @@ TEST_F(BrowserSettingsTest, EveryKeyOfKorvelIniTakesEffectAndTheFileIsWrittenBac
   ExpectCollectionUnchanged();
 }
 
+// A collection too deep for a DOS path is reached as D:\ in each run; the
+// file keeps its form on C:, so the next run finds it again.
+TEST_F(BrowserSettingsTest, ADeepCollectionIsWrittenBackInAFormTheNextRunFinds) {
+  std::string deep = "C:";
+  for (int i = 0; i < 8; ++i) deep += "\\FOLDER-NUMBER-" + std::to_string(i);
+  std::string host = root_;
+  for (int i = 0; i < 8; ++i) host += "/FOLDER-NUMBER-" + std::to_string(i);
+  fs::create_directories(host);
+  fs::copy_file(zamp("SORTING.ZMP"), host + "/SORTING.ZMP");
+  fs::create_directories(root_ + "/OUT");
+  fs::create_directories(host + "/OUT");
+  BrowseOptions o;
+  o.env = {"ZAMP=" + deep};
+  o.keys = "esc";
+  ProcessResult r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find(" D:\\ "), std::string::npos) << Wait(1);
+  const std::string ini = ReadHost(root_ + "/BIN/KORVEL.INI");
+  EXPECT_NE(ini.find("\r\nZAMPDIR=" + deep + "\\\r\n"), std::string::npos) << ini;
+  // The next run, without ZAMP: the collection of the file, one archive.
+  o.no_zamp = true;
+  o.env.clear();
+  r = Browse(o);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(Rows(Wait(1)).find("SORTING.ZMP   SORTING ROUTINES"), std::string::npos) << Wait(1);
+  EXPECT_NE(Rows(Wait(1)).find(" 1 files "), std::string::npos) << Wait(1);
+}
+
 // Without KORVEL.INI beside the program (a folder the user may not write),
 // the file goes to the configuration folder; the collection is guessed.
 TEST_F(BrowserSettingsTest, WithoutASettingsFileTheCollectionIsGuessedAndTheFileGoesToTheConfigFolder) {
@@ -245,6 +273,22 @@ TEST_F(BrowserRunTest, EscTypedDuringFindStopsIt) {
 // D: another collection directory (typed as a host path, kept as its DOS
 // path); one without archives is refused; the one taken is written back as
 // ZAMPDIR.
+TEST_F(BrowserRunTest, AFolderThatCannotBeReadIsSaidToBeSo) {
+  // Root reads every folder; the refusal needs an ordinary user.
+  if (geteuid() == 0) GTEST_SKIP() << "run as root: every folder may be read";
+  fs::create_directories(root_ + "/SECRET");
+  fs::copy_file(zamp("SORTING.ZMP"), root_ + "/SECRET/SORTING.ZMP");
+  fs::permissions(root_ + "/SECRET", fs::perms::none);
+  const ProcessResult r = Browse("t=d,ctrl-y,t=C:\\SECRET,enter,enter,esc");
+  fs::permissions(root_ + "/SECRET", fs::perms::owner_all);
+  ASSERT_EQ(r.code, 0) << r.err;
+  bool shown = false;
+  for (int i = 1; i <= Waits(); ++i) {
+    shown |= Rows(Wait(i)).find("ERROR : C:\\SECRET\\. File access denied") != std::string::npos;
+  }
+  EXPECT_TRUE(shown) << screens_;
+}
+
 TEST_F(BrowserRunTest, DChangesTheCollectionDirectory) {
   fs::create_directories(root_ + "/EMPTY");
   fs::create_directories(root_ + "/OTHER");

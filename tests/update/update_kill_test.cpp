@@ -101,11 +101,12 @@ class KillAtAnyInstant : public UpdateRunFixture {
   // code into root/CODE, then the second, uninterrupted run. (The leak check
   // of a sanitized build cannot work under strace, and would end a traced
   // run with 1.)
-  std::string Trial(const std::string& root, const std::string& first) const {
+  std::string Trial(const std::string& root, const std::string& first, bool rerun = true) const {
     const std::string driver = std::string(UPDATE_DRIVER) + " --root '" + root + "' --keys enter,esc";
     return "rm -rf '" + root + "' && cp -r '" + pristine_ + "' '" + root + "' && cd '" + root +
            "/RUN' && export ZAMP='C:\\ZAMP' PATH=/usr/bin:/bin; ASAN_OPTIONS=detect_leaks=0 " + first + " " +
-           driver + " 2>/dev/null; echo $? > ../CODE; " + driver + " 2>/dev/null; echo $? >> ../CODE";
+           driver + " 2>/dev/null; echo $? > ../CODE" +
+           (rerun ? "; " + driver + " 2>/dev/null; echo $? >> ../CODE" : "");
   }
 
   // Runs the shell commands, kParallelJobs at a time.
@@ -234,6 +235,46 @@ TEST_F(KillAtAnyInstant, KilledAfterAnyTimeThenRunAgain) {
     fs::remove_all(root);
   }
   EXPECT_GT(killed, 0);
+}
+
+TEST_F(KillAtAnyInstant, ADeviceErrorWhereTheRunLooksIsNeverASilentSkip) {
+  // EIO where the run looks at the collection (the folder read, a file's
+  // status, the look at an open file), at each of the first calls of each
+  // kind: the run either ends with its message (1) or has made the whole
+  // update. (A device error once took an archive for a missing file or for
+  // no archive: the obsolete snippet stayed, or a snippet was not added,
+  // with exit code 0.) A second name of a rewritten archive that could not
+  // be erased is no failure: the next run removes it.
+  const std::string calls = "newfstatat,fstat,statx,getdents64";
+  constexpr int kPoints = 24;
+  std::vector<std::string> commands;
+  for (int n = 1; n <= kPoints; ++n) {
+    const std::string root = TrialRoot("E" + std::to_string(n));
+    commands.push_back(Trial(root,
+                             "strace -f -qq -o /dev/null -P '" + root + "/ZAMP' -P '" + root + "/ZAMP/CRC.ZMP' -e trace=" +
+                                 calls + " -e inject=" + calls + ":error=EIO:when=" + std::to_string(n),
+                             false));
+  }
+  RunAll(commands);
+  const auto without_second_names = [](std::map<std::string, std::string> tree) {
+    std::erase_if(tree, [](const auto& entry) { return entry.first.ends_with(".)1("); });
+    return tree;
+  };
+  int stopped = 0;
+  for (int n = 1; n <= kPoints; ++n) {
+    const std::string root = TrialRoot("E" + std::to_string(n));
+    int code = -1;
+    std::istringstream(ReadHost(root + "/CODE")) >> code;
+    if (code == 1) {
+      ++stopped;
+    } else {
+      EXPECT_EQ(code, 0) << "EIO at call " << n;
+      EXPECT_TRUE(without_second_names(Tree(root + "/ZAMP")) == want_zamp_) << "EIO at call " << n << ": exit code 0, but the collection is not the update's";
+      EXPECT_TRUE(Tree(root + "/RUN") == want_run_) << "EIO at call " << n;
+    }
+    fs::remove_all(root);
+  }
+  EXPECT_GT(stopped, 0);
 }
 
 TEST_F(KillAtAnyInstant, AFailedClearUpAfterTheNewArchiveIsInPlaceIsNoFailedAdd) {

@@ -73,8 +73,14 @@ std::uint16_t OpenHost(std::string_view name, const std::string& host, int flags
   const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return Fail(errno, creates ? HostAccess::kWrite : HostAccess::kRead);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  // A failing look at the open file is a failure of the device (a read
+  // error), not a file that may not be opened.
+  if (fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    const int saved = errno;
+    close(fd);
+    return Fail(saved, creates ? HostAccess::kWrite : HostAccess::kRead);
+  }
+  if (!S_ISREG(st.st_mode)) {
     close(fd);
     return RecordError(kDosAccessDenied);
   }
@@ -252,6 +258,17 @@ std::uint16_t FlushFile(FileHandle handle) {
   const int fault = HandleCallFault(FileCall::kFlush, handle);
   if (fault != 0) return FailWrite(fault);
   if (fsync(handle) != 0) return FailWrite(errno);
+  return kDosOk;
+}
+
+std::uint16_t CopyAccessRights(FileHandle from, FileHandle to) {
+  if (!IsOpen(from) || !IsOpen(to)) return RecordError(kDosInvalidHandle);
+  struct stat st {};
+  if (fstat(from, &st) != 0) return RecordError(DosErrorFromErrno(errno));
+  // The owner first: a change of owner may clear the set-id bits the mode
+  // then puts back.
+  [[maybe_unused]] const int owned = fchown(to, st.st_uid, st.st_gid);
+  if (fchmod(to, st.st_mode & 07777) != 0) return RecordError(DosErrorFromErrno(errno));
   return kDosOk;
 }
 

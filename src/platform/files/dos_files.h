@@ -103,6 +103,12 @@ std::uint16_t RenameFile(std::string_view old_name, std::string_view new_name);
 // to read the file while its first name is replaced, so a crash may lose it
 // at no cost.
 std::uint16_t LinkFile(std::string_view existing, std::string_view new_name);
+// Gives the file open as `to` the host access rights of the one open as
+// `from`: its permission bits, and its owner and group where the system
+// lets them be given (a process that may not give them keeps its own). So
+// the new file of a rewrite is never readable by more users than the file
+// it replaces. 0, or the DOS error code of the permission change.
+std::uint16_t CopyAccessRights(FileHandle from, FileHandle to);
 // Renames `old_name` over `new_name` in one step, replacing it when it
 // exists (the one rename that replaces), then flushes the directory.
 std::uint16_t RenameReplacing(std::string_view old_name, std::string_view new_name);

@@ -233,6 +233,15 @@ int MountDrivesFrom(std::string_view mappings) {
   return mounted;
 }
 
+std::string FormOnDriveC(std::string_view dos_path) {
+  std::string form;
+  if (dos_path.size() < 3 || dos_path[1] != ':' || dos_path[2] != '\\' ||
+      !detail::DriveCForm(detail::UpperAscii(dos_path[0]), form)) {
+    return std::string(dos_path);
+  }
+  return form + std::string(dos_path.substr(2));
+}
+
 std::uint16_t ReachHostFolder(std::string_view host_dir, std::string& dos_dir) {
   dos_dir.clear();
   std::string real;

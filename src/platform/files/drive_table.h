@@ -51,6 +51,13 @@ std::uint16_t ReachFolder(std::string_view path, std::string& dos_dir);
 // The same for an absolute host path of a folder.
 std::uint16_t ReachHostFolder(std::string_view host_dir, std::string& dos_dir);
 
+// An expanded DOS path ("X:\\...") in its form on C:, whatever its length: a folder
+// reached through a drive given in this run (D:\ for a deep folder) is so
+// named where the next run must find it, which gives its letters anew. The
+// path unchanged when it is on C:, or on a drive whose folder has no form
+// on C:.
+std::string FormOnDriveC(std::string_view dos_path);
+
 // The drives a program gives at start: the fixed mappings of ZAMP_DRIVES,
 // then a drive for the current directory and one for the running program's
 // folder, each where its DOS form leaves no room for a name.

@@ -171,7 +171,10 @@ std::uint16_t ReadHostDirectory(const std::string& host_dir, std::string_view pa
   const std::string prefix = host_dir == "/" ? "" : host_dir;
   const bool every_name = pattern == "*.*";
   std::vector<NameCase> all;  // the matching names, for the lookup rule
-  while (const dirent* e = readdir(dir)) {
+  // A read of the directory that fails (a device error) is its failure, not
+  // its end: a file it did not show must not pass for one that is not there.
+  const dirent* e = nullptr;
+  while ((errno = 0, e = readdir(dir)) != nullptr) {
     const char* name = e->d_name;
     const std::string_view name_view(name);
     if (name_view == "." || name_view == "..") continue;
@@ -187,7 +190,12 @@ std::uint16_t ReadHostDirectory(const std::string& host_dir, std::string_view pa
     entry.host_system_tree = IsHostSystemTree(prefix, name_view);
     found.push_back(std::move(entry));
   }
+  const int read_error = errno;
   closedir(dir);
+  if (read_error != 0) {
+    found.clear();
+    return DosErrorFromErrno(read_error);
+  }
   DropLosingSpellings(all, found);
   return kDosOk;
 }

@@ -97,13 +97,18 @@ std::uint16_t ScanSpelling(const std::string& dir, const struct stat& dir_st, co
   ++g_readings;
   DirectoryNames names;
   TakeStamps(names, dir_st);
-  while (const dirent* e = readdir(d)) {
+  // A read of the directory that fails (a device error) must not pass for
+  // its end: the name looked for would be taken for one that is not there.
+  const dirent* e = nullptr;
+  while ((errno = 0, e = readdir(d)) != nullptr) {
     const std::string entry(e->d_name);
     if (entry == "." || entry == "..") continue;
     names.spellings[detail::DosNameOf(entry)].push_back(entry);
     ++names.count;
   }
+  const int read_error = errno;
   closedir(d);
+  if (read_error != 0) return DosErrorFromErrno(read_error);
   for (auto& [dos, spellings] : names.spellings) std::sort(spellings.begin(), spellings.end());
   const auto found = names.spellings.find(dos_name);
   best = found == names.spellings.end() ? std::string() : found->second.front();
@@ -229,7 +234,9 @@ std::uint16_t FindSpellingIn(const std::string& dir, const std::string& name, st
 std::uint16_t HostDirectoryStatus(const std::string& host) {
   struct stat st {};
   if (stat(HostDir(host), &st) != 0) {
-    return errno == EACCES ? kDosAccessDenied : kDosPathNotFound;
+    if (errno == EACCES) return kDosAccessDenied;
+    // A device error is named as such; anything else means no directory there.
+    return errno == EIO ? DosErrorFromErrno(errno) : kDosPathNotFound;
   }
   return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
 }
