@@ -514,6 +514,29 @@ TEST(ZmpCommands, ReadingCommandsWorkOnAReadOnlyArchive) {
   EXPECT_EQ(f.Zmp({"t", "CRC.ZMP"}).code, 0);
 }
 
+// A ".." after a symbolic link climbs from the link's target, as every host
+// tool reads the path: link/../CRC.ZMP is the archive beside the target, not
+// the one beside the link, for the reading commands and for a and d alike.
+TEST(ZmpCommands, DotDotAfterALinkClimbsFromWhereTheLinkLeads) {
+  Folder f;
+  f.Write("X.PAS", "the archive beside the link\r\n");
+  f.Write("there/Y.PAS", "the archive beside the target\r\n");
+  std::filesystem::create_directory(f / "there/sub");
+  ASSERT_EQ(testing::RunZmp(f.path(), {"a", "CRC.ZMP", "X.PAS"}).code, 0);
+  ASSERT_EQ(testing::RunZmp(f / "there", {"a", "CRC.ZMP", "Y.PAS"}).code, 0);
+  std::filesystem::create_symlink(f / "there/sub", f / "link");
+  const std::string beside_link = f.Read("CRC.ZMP");
+  ZmpRun r = f.Zmp({"p", "link/../CRC.ZMP"});
+  EXPECT_EQ(r.out, "the archive beside the target\r\n") << r;
+  f.Write("there/Z.PAS", "added through the link\r\n");
+  r = f.Zmp({"a", "link/../CRC.ZMP", "link/../Z.PAS"});
+  ASSERT_EQ(r.code, 0) << r;
+  r = f.Zmp({"d", "link/../CRC.ZMP", "Y.PAS"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_EQ(f.Zmp({"p", "there/CRC.ZMP"}).out, "added through the link\r\n");
+  EXPECT_EQ(f.Read("CRC.ZMP"), beside_link) << "the archive beside the link was changed";
+}
+
 // Every command on files of a folder 200 characters deep, named relative to
 // it (the current directory) and by absolute paths: the folder is reached
 // through a drive of zmp's own, and messages name the files as typed.

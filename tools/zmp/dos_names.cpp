@@ -13,11 +13,25 @@ namespace zamp::zmp {
 
 bool DosNameOf(const std::string& host_path, std::string& dos, std::string& error) {
   std::error_code ec;
-  std::filesystem::path full = std::filesystem::absolute(host_path, ec).lexically_normal();
+  std::filesystem::path full = std::filesystem::absolute(host_path, ec);
   if (ec || host_path.empty()) {
     error = "not a usable path";
     return false;
   }
+  // A ".." after a symbolic link climbs from where the link leads, as the
+  // host reads the path (link/../CRC.ZMP is the CRC.ZMP beside the link's
+  // target): the folder part is resolved on the host, its links followed;
+  // the last name stays as typed, so a link there is kept a link.
+  std::filesystem::path name = full.filename();
+  std::filesystem::path dir = full.parent_path();
+  if (name.empty() || name == "." || name == "..") {
+    dir = full;
+    name.clear();
+  }
+  std::error_code unresolved;
+  std::filesystem::path real_dir = std::filesystem::weakly_canonical(dir, unresolved);
+  if (unresolved) real_dir = dir;
+  full = (name.empty() ? real_dir : real_dir / name).lexically_normal();
   if (!full.has_filename()) full = full.parent_path();  // "dir/" names dir
   if (full.filename().empty() || full == full.root_path()) {
     error = "names no file";
