@@ -160,7 +160,6 @@ void OpenArchive(std::string_view name) {
   m.name = util::Cut(name, util::kMaxPath);
   m.new_archive = false;
   m.first_header = 0;
-  m.next_trailer.reset();
   const platform::OpenMode mode = (m.options & kOpenToRead) != 0 ? platform::OpenMode::kRead : platform::OpenMode::kReadWrite;
   ArchiveStatus = platform::OpenFile(m.name, mode, platform::ShareMode::kDenyNone, m.file);
   if (ArchiveStatus != kOk) {
