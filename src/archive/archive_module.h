@@ -48,6 +48,11 @@ Status FindFirstHeaderIn(const std::uint8_t* head, std::size_t size, std::uint32
 Status FindEndMarker(platform::FileHandle file, std::uint32_t first_header, std::uint64_t& end,
                      MemberList* members = nullptr, bool* listed = nullptr);
 
+// The member's bytes from `packed` to `sink` by the header's method: kOk,
+// 19960 for an unknown method, the codec's failure, or 19962 when the bytes
+// produced differ from the header's CRC-16 or fall short of its size.
+Status DecodeMember(CodecMemory& memory, const MemberHeader& header, BlockSource& packed, BlockSink& sink);
+
 // The two temporary names of a rewrite: directory and name of the archive
 // with ".)1(" (the old archive) and ".)2(" (the new one).
 std::string TempName(std::string_view archive_name, int which);

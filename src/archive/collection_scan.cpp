@@ -104,16 +104,7 @@ Status ArchiveScanner::SearchText(const MemberHeader& header, std::uint32_t data
                         return Fetch(pos, want, bytes, got);
                       });
   MatcherSink sink(*matcher_);
-  const std::uint32_t size = header.UnpackedSize();
-  DecodeResult result;
-  switch (header.MethodKind()) {
-    case '0': result = CopyStored(memory, packed, size, sink); break;
-    case '1': result = DecodeStream(memory, packed, size, sink); break;
-    default: return kUnknownMethod;
-  }
-  if (result.status != kOk) return result.status;
-  // A decoder that gave up on damaged data produced too little.
-  if (result.crc != header.data_crc || result.produced != size) return kBadCrc;
+  if (const Status s = DecodeMember(memory, header, packed, sink); s != kOk) return s;
   found = matcher_->Found();
   return kOk;
 }

@@ -1,4 +1,5 @@
-// DeleteMembers through the rewrite, and ExtractMember into the memory sink.
+// DeleteMembers through the rewrite, ExtractMember into the memory sink, and
+// DecodeMember, the decode behind ExtractMember and the collection search.
 #include <array>
 
 #include "archive/rewrite.h"
@@ -96,6 +97,20 @@ void DeleteMembers(const MaskList& masks) {
   ClearList(doomed);
 }
 
+Status DecodeMember(CodecMemory& memory, const MemberHeader& header, BlockSource& packed, BlockSink& sink) {
+  const std::uint32_t size = header.UnpackedSize();
+  DecodeResult result;
+  switch (header.MethodKind()) {
+    case '0': result = CopyStored(memory, packed, size, sink); break;
+    case '1': result = DecodeStream(memory, packed, size, sink); break;
+    default: return kUnknownMethod;
+  }
+  if (result.status != kOk) return result.status;
+  // A decoder that gave up on damaged data produced too little.
+  if (result.crc != header.data_crc || result.produced != size) return kBadCrc;
+  return kOk;
+}
+
 void ExtractMember(const MemberEntry& entry) {
   ArchiveStatus = kOk;
   ArchiveModule& m = Module();
@@ -113,18 +128,7 @@ void ExtractMember(const MemberEntry& entry) {
   if (ArchiveStatus == kOk) {
     FileSource packed(m.file);
     SinkAdapter sink(m.sink);
-    const std::uint32_t size = entry.header.UnpackedSize();
-    DecodeResult result;
-    switch (entry.header.MethodKind()) {
-      case '0': result = CopyStored(memory, packed, size, sink); break;
-      case '1': result = DecodeStream(memory, packed, size, sink); break;
-      default: result.status = kUnknownMethod; break;
-    }
-    ArchiveStatus = result.status;
-    // A decoder that gave up on damaged data produced too little.
-    if (ArchiveStatus == kOk && (result.crc != entry.header.data_crc || result.produced != size)) {
-      ArchiveStatus = kBadCrc;
-    }
+    ArchiveStatus = DecodeMember(memory, entry.header, packed, sink);
   }
   ReleaseCodecMemory(memory);
 }
