@@ -105,8 +105,6 @@ std::string NotAnArchiveLine(std::string_view archive) {
   return "skipped " + Shown(archive) + " (not a collection archive)";
 }
 
-bool BatchOutputFailed() { return g_output_failed; }
-
 void StartBatchMode() {
   platform::StartHeadless();
   platform::SetIdleHook(&NoKeyCanCome);

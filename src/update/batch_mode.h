@@ -23,8 +23,4 @@ std::string PresentLine(std::string_view archive, std::string_view member, std::
                         std::string_view subject);
 std::string NotAnArchiveLine(std::string_view archive);
 
-// True when a line could not be written to standard output; the run then
-// ends with exit code 1 (after it has done its work).
-bool BatchOutputFailed();
-
 }  // namespace zamp::update
