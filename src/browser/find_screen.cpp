@@ -128,18 +128,19 @@ class FindProgress : public archive::SearchReport {
   int damaged_ = 0;
 };
 
+// The subject takes what the other columns leave.
+int SubjectWidth() { return ItemWidth() - 1 - kArchiveWidth - 1 - kNumberWidth - 1 - 1 - kFromWidth; }
+
 std::string FoundRow(const Found& f) {
-  const int subject_width = ItemWidth() - 1 - kArchiveWidth - 1 - kNumberWidth - 1 - 1 - kFromWidth;
   return " " + util::FitLeft(f.archive_name, kArchiveWidth) + " " +
          util::FitLeft(ListText(MemberNumber(f.entry)), kNumberWidth) + " " +
-         util::FitLeft(ListText(f.entry.header.Subject().view()), subject_width) + " " +
+         util::FitLeft(ListText(f.entry.header.Subject().view()), SubjectWidth()) + " " +
          util::FitLeft(ListText(f.entry.header.From().view()), kFromWidth);
 }
 
 std::string FoundHeading() {
-  const int subject_width = ItemWidth() - 1 - kArchiveWidth - 1 - kNumberWidth - 1 - 1 - kFromWidth;
   return " " + util::FitLeft("Archive", kArchiveWidth) + " " + util::FitLeft("Number", kNumberWidth) + " " +
-         util::FitLeft("Subject", subject_width) + " " + util::FitLeft("From", kFromWidth);
+         util::FitLeft("Subject", SubjectWidth()) + " " + util::FitLeft("From", kFromWidth);
 }
 
 const std::vector<std::string_view> kHelp = {
