@@ -50,7 +50,7 @@ bool AskField(FindBy& by) {
   const int height = 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
   const int top = (platform::ScreenRows - height) / 2 + 1;
-  const ui::PickColours colours{Colour(1), Colour(1), Colour(5), Colour(6), Colour(5), Colour(5)};
+  const ui::PickColours colours = ListColours();
   int selected = static_cast<int>(by);
   const ui::PickExtras extras{"TSAK", nullptr};
   const auto item = [](std::string& text, int n) { text = kItems[n - 1]; };
@@ -220,8 +220,7 @@ void FindScreen() {
   const int width = kBarWidth + 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
   const int top = platform::ScreenRows / 2 - 3;
-  ui::OpenWindow(top, left, 7, width, Colour(1), Colour(1), kBoxFrameStyle, kBoxShadow, ui::kEffectNone);
-  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5), " Finding " + answer + " ");
+  OpenBox(top, left, 7, width, " Finding " + answer + " ");
   ui::WriteWindowTitle(ui::kBorderBottom, ui::kAlignCentre, Colour(5), " Esc stops ");
   std::vector<Found> found;
   std::atomic<bool> cancel{false};
