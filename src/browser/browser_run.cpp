@@ -30,19 +30,26 @@ bool FindCollection(std::string& dir) {
   const bool guessed = !util::IsPlainFile(settings::Settings.IniPath);
   // ZAMP wins over the file's ZAMPDIR, but a folder of ZAMP's without
   // archives does not hide the collection the file names.
-  if (!HoldsCollection(dir) && !guessed && HoldsCollection(settings::Settings.FileZampDir)) {
+  // Each folder is searched once: `holds` is what the search of `dir` found.
+  bool holds = HoldsCollection(dir);
+  if (!holds && !guessed && HoldsCollection(settings::Settings.FileZampDir)) {
     dir = settings::Settings.FileZampDir;
+    holds = true;
   }
-  if (!HoldsCollection(dir) && !guessed) {
+  if (!holds && !guessed) {
     ui::ShowCentredMessage(Colour(1), Colour(2), Colour(5), kFindingText);
     std::string guess;
     settings::FindCollectionDir(guess);
     ui::CloseWindowNow();
-    if (HoldsCollection(guess)) dir = guess;
+    if (HoldsCollection(guess)) {
+      dir = guess;
+      holds = true;
+    }
   }
-  while (!HoldsCollection(dir)) {
+  while (!holds) {
     if (!AskCollectionDir(dir)) return false;
-    if (!HoldsCollection(dir)) ShowProblem(NoCollectionText(dir));
+    holds = HoldsCollection(dir);
+    if (!holds) ShowProblem(NoCollectionText(dir));
   }
   dir = util::EnsureBackslash(platform::ExpandPath(dir));
   return true;

@@ -56,15 +56,16 @@ std::string TitleText(const Category& c) {
   }
 }
 
+// The title takes what the other columns leave, one blank kept at the end.
+int TitleWidth() { return ItemWidth() - 1 - kNameWidth - 2 - 1 - kCountWidth - 1; }
+
 std::string CategoryRow(const Category& c) {
-  const int title_width = ItemWidth() - 1 - kNameWidth - 2 - 1 - kCountWidth - 1;
-  return " " + util::FitLeft(c.name, kNameWidth) + "  " + util::FitLeft(TitleText(c), title_width) + " " +
+  return " " + util::FitLeft(c.name, kNameWidth) + "  " + util::FitLeft(TitleText(c), TitleWidth()) + " " +
          util::FitRight(CountText(c), kCountWidth) + " ";
 }
 
 std::string Heading() {
-  const int title_width = ItemWidth() - 1 - kNameWidth - 2 - 1 - kCountWidth - 1;
-  return " " + util::FitLeft("File", kNameWidth) + "  " + util::FitLeft("Title", title_width) + " " +
+  return " " + util::FitLeft("File", kNameWidth) + "  " + util::FitLeft("Title", TitleWidth()) + " " +
          util::FitRight("Snippets", kCountWidth) + " ";
 }
 

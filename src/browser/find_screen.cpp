@@ -50,7 +50,7 @@ bool AskField(FindBy& by) {
   const int height = 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
   const int top = (platform::ScreenRows - height) / 2 + 1;
-  const ui::PickColours colours{Colour(1), Colour(1), Colour(5), Colour(6), Colour(5), Colour(5)};
+  const ui::PickColours colours = ListColours();
   int selected = static_cast<int>(by);
   const ui::PickExtras extras{"TSAK", nullptr};
   const auto item = [](std::string& text, int n) { text = kItems[n - 1]; };
@@ -128,18 +128,19 @@ class FindProgress : public archive::SearchReport {
   int damaged_ = 0;
 };
 
+// The subject takes what the other columns leave.
+int SubjectWidth() { return ItemWidth() - 1 - kArchiveWidth - 1 - kNumberWidth - 1 - 1 - kFromWidth; }
+
 std::string FoundRow(const Found& f) {
-  const int subject_width = ItemWidth() - 1 - kArchiveWidth - 1 - kNumberWidth - 1 - 1 - kFromWidth;
   return " " + util::FitLeft(f.archive_name, kArchiveWidth) + " " +
          util::FitLeft(ListText(MemberNumber(f.entry)), kNumberWidth) + " " +
-         util::FitLeft(ListText(f.entry.header.Subject().view()), subject_width) + " " +
+         util::FitLeft(ListText(f.entry.header.Subject().view()), SubjectWidth()) + " " +
          util::FitLeft(ListText(f.entry.header.From().view()), kFromWidth);
 }
 
 std::string FoundHeading() {
-  const int subject_width = ItemWidth() - 1 - kArchiveWidth - 1 - kNumberWidth - 1 - 1 - kFromWidth;
   return " " + util::FitLeft("Archive", kArchiveWidth) + " " + util::FitLeft("Number", kNumberWidth) + " " +
-         util::FitLeft("Subject", subject_width) + " " + util::FitLeft("From", kFromWidth);
+         util::FitLeft("Subject", SubjectWidth()) + " " + util::FitLeft("From", kFromWidth);
 }
 
 const std::vector<std::string_view> kHelp = {
@@ -219,8 +220,7 @@ void FindScreen() {
   const int width = kBarWidth + 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
   const int top = platform::ScreenRows / 2 - 3;
-  ui::OpenWindow(top, left, 7, width, Colour(1), Colour(1), kBoxFrameStyle, kBoxShadow, ui::kEffectNone);
-  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5), " Finding " + answer + " ");
+  OpenBox(top, left, 7, width, " Finding " + answer + " ");
   ui::WriteWindowTitle(ui::kBorderBottom, ui::kAlignCentre, Colour(5), " Esc stops ");
   std::vector<Found> found;
   std::atomic<bool> cancel{false};

@@ -42,6 +42,15 @@ void DrawHeading(std::string_view heading) {
 
 }  // namespace
 
+void OpenBox(int top, int left, int height, int width, std::string_view title) {
+  ui::OpenWindow(top, left, height, width, Colour(1), Colour(1), kBoxFrameStyle, kBoxShadow, ui::kEffectNone);
+  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5), title);
+}
+
+ui::PickColours ListColours() {
+  return ui::PickColours{Colour(1), Colour(1), Colour(5), Colour(6), Colour(5), Colour(5)};
+}
+
 std::string ListText(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -68,7 +77,7 @@ ShownList::ShownList(const ListScreen& screen, int& selected, int& first) {
   }
   DrawHeading(screen.heading);
 
-  const ui::PickColours colours{Colour(1), Colour(1), Colour(5), Colour(6), Colour(5), Colour(5)};
+  const ui::PickColours colours = ListColours();
   const ui::PickExtras extras{screen.keys, &first};
   ui::PickList(screen.item, screen.count, 1, kRuleRow, columns, rows - 1, colours, "", 0,
                ui::kPickNoFrame, selected, extras);

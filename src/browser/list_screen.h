@@ -34,6 +34,14 @@ inline constexpr std::string_view kProgramTitle = "KORVEL - ZAMP Collection Brow
 inline constexpr int kBoxFrameStyle = 4;
 inline constexpr int kBoxShadow = 12;
 
+// Opens such a box, in colour 1, its title centred on the top border in
+// colour 5; ui::CloseWindowNow takes it away.
+void OpenBox(int top, int left, int height, int width, std::string_view title);
+
+// The colours of the browser's pick lists: items in colour 1, the bar and
+// the hot keys in colours 5 and 6.
+ui::PickColours ListColours();
+
 struct ListScreen {
   std::string title;    // on the top border
   std::string heading;  // the column headings, as wide as an item

@@ -120,8 +120,7 @@ ExistingFile AskAboutExistingFile(std::string_view path) {
   const int width = static_cast<int>(std::max<std::size_t>(line1.size(), 40)) + 6;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
   const int top = platform::ScreenRows / 2 - 2;
-  ui::OpenWindow(top, left, 6, width, Colour(1), Colour(1), kBoxFrameStyle, kBoxShadow, ui::kEffectNone);
-  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, Colour(5), " Extract ");
+  OpenBox(top, left, 6, width, " Extract ");
   ui::WriteAt(top + 2, left + 3, Colour(1), line1);
   ui::WriteMarked(top + 3, left + 3, Colour(5), Colour(1), line2);
   ExistingFile answer = ExistingFile::kCancel;

@@ -43,9 +43,7 @@ void ShowHelp(const std::vector<std::string_view>& lines) {
   const int height = static_cast<int>(lines.size()) + 4;
   const int top = (platform::ScreenRows - height) / 2 + 1;
   const int left = (platform::ScreenColumns - width) / 2 + 1;
-  ui::OpenWindow(top, left, height, width, settings::Colour(1), settings::Colour(1), kBoxFrameStyle,
-                 kBoxShadow, ui::kEffectNone);
-  ui::WriteWindowTitle(ui::kBorderTop, ui::kAlignCentre, settings::Colour(5), " KORVEL : HELP ");
+  OpenBox(top, left, height, width, " KORVEL : HELP ");
   ui::WriteWindowTitle(ui::kBorderBottom, ui::kAlignLeft,
                        static_cast<std::uint8_t>(settings::Colour(5) | platform::BlinkBit()),
                        " Any Key Continues ");

@@ -2,7 +2,6 @@
 // writing the trailer with the number of members the archive now holds.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -338,8 +337,7 @@ int RunAdd(const CommandLine& line) {
     return kExitFailed;
   }
   for (const Snippet& s : snippets) {
-    char key[16];
-    std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
+    const std::string key = KeyText(s.key);
     Out(std::string(names.count(s.member) != 0 ? "replaced " : "added ") + s.member + " (key " + key + ")\n");
     // The update program tells snippets apart by key alone.
     for (const auto& [name, other] : names) {

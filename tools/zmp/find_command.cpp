@@ -2,7 +2,6 @@
 // match, through the archive subsystem's collection search.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -83,8 +82,7 @@ class FindOutput : public archive::SearchReport {
   FindOutput(const Targets& targets, bool utf8) : targets_(targets), utf8_(utf8) {}
 
   void OnMatch(const archive::SearchMatch& m) override {
-    char key[16];
-    std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(m.key));
+    const std::string key = KeyText(m.key);
     std::string line = targets_.shown[m.archive_index];
     line.append("\t").append(TerminalText(m.member, utf8_)).append("\t").append(key);
     line.append("\t").append(TerminalText(m.subject, utf8_));

@@ -119,9 +119,7 @@ bool CollectSnippets(const std::string& manifest_host, const Manifest& m,
     s.stamp = platform::PackHostTime(st.st_mtime);
     const auto [it, fresh] = key_lines.emplace(s.key, e.line);
     if (!fresh) {
-      char key[16];
-      std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(s.key));
-      Error(where, std::string("the key ") + key + " is also the key of line " + std::to_string(it->second) +
+      Error(where, "the key " + KeyText(s.key) + " is also the key of line " + std::to_string(it->second) +
                        "; keys tell snippets apart, give one of them another");
       code = kExitUsage;
       continue;

@@ -97,6 +97,12 @@ std::string FileProblem(const std::string& host_path) {
   return {};
 }
 
+std::string KeyText(std::uint32_t key) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(key));
+  return text;
+}
+
 std::string Count(std::size_t n, std::string_view noun) {
   std::string text = std::to_string(n) + " ";
   text += noun;

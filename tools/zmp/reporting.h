@@ -1,6 +1,7 @@
 #pragma once
 // Messages of zmp: errors and warnings on standard error, each starting with
 // "zmp: " and the name it is about; archive statuses in words.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ std::string FileProblem(const std::string& host_path);
 // it: "path not found (3)" for a folder that is missing or no folder,
 // "access denied (5)" for one that may not be searched.
 std::string FolderProblem(const std::string& host_dir);
+// A snippet key as zmp shows it: eight hexadecimal digits, "0001A2B3".
+std::string KeyText(std::uint32_t key);
 // A count and its noun, the noun plural unless the count is 1: "1 member",
 // "2 members".
 std::string Count(std::size_t n, std::string_view noun);
