@@ -13,6 +13,13 @@ std::string ExpandPathWhole(std::string_view path);
 // True for "?" or "*" anywhere in the text.
 bool HasWildcard(std::string_view text);
 
+// A host file size as DOS's 32-bit size: a file past 4 GiB reads as the
+// largest, 4,294,967,295.
+inline std::uint32_t DosFileSize(std::int64_t host_size) {
+  constexpr std::int64_t kMax = 0xFFFFFFFF;
+  return static_cast<std::uint32_t>(host_size > kMax ? kMax : host_size);
+}
+
 // a to z upper-cased, other bytes unchanged.
 char UpperAscii(char c);
 std::string UpperAscii(std::string_view text);
