@@ -44,6 +44,9 @@ bool AnyDriveMounted();
 // The C: form of a mounted drive's folder ("C:\\TMP\\DEEP"); false for C:,
 // for a letter that stands for nothing, and for a folder with no form on C:.
 bool DriveCForm(char letter, std::string& form);
+// The DOS form of a host path on the drive `letter` whose host folder `root`
+// holds it ("D:\\" for the folder itself, "D:\\SUB\\FILE.TXT" below it).
+std::string FormOnDrive(char letter, std::string_view root, std::string_view host);
 // The shortest DOS form of an absolute host path through the drives; empty
 // when it lies on no drive.
 std::string DosFormOfHost(std::string_view host);
