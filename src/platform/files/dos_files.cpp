@@ -213,8 +213,7 @@ std::uint16_t FileSize(FileHandle handle, std::uint32_t& size) {
   if (!IsOpen(handle)) return RecordError(kDosInvalidHandle);
   struct stat st {};
   if (fstat(handle, &st) != 0) return Fail(errno);
-  constexpr off_t kMax = 0xFFFFFFFF;  // a larger file reads as the largest 32-bit size
-  size = static_cast<std::uint32_t>(st.st_size > kMax ? kMax : st.st_size);
+  size = detail::DosFileSize(st.st_size);
   return kDosOk;
 }
 

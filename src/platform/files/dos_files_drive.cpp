@@ -151,10 +151,7 @@ std::uint16_t GetCurrentDirectory(std::uint8_t drive, std::string& dos_dir) {
     host = root;
   }
   // The directory's form on that drive ("D:\" at its root).
-  dos_dir = std::string(1, letter) + ":\\";
-  std::string_view rest = std::string_view(host).substr(root.size());
-  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  for (char c : rest) dos_dir += c == '/' ? '\\' : detail::UpperAscii(c);
+  dos_dir = detail::FormOnDrive(letter, root, host);
   return kDosOk;
 }
 

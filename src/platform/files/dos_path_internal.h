@@ -13,6 +13,13 @@ std::string ExpandPathWhole(std::string_view path);
 // True for "?" or "*" anywhere in the text.
 bool HasWildcard(std::string_view text);
 
+// A host file size as DOS's 32-bit size: a file past 4 GiB reads as the
+// largest, 4,294,967,295.
+inline std::uint32_t DosFileSize(std::int64_t host_size) {
+  constexpr std::int64_t kMax = 0xFFFFFFFF;
+  return static_cast<std::uint32_t>(host_size > kMax ? kMax : host_size);
+}
+
 // a to z upper-cased, other bytes unchanged.
 char UpperAscii(char c);
 std::string UpperAscii(std::string_view text);
@@ -37,6 +44,9 @@ bool AnyDriveMounted();
 // The C: form of a mounted drive's folder ("C:\\TMP\\DEEP"); false for C:,
 // for a letter that stands for nothing, and for a folder with no form on C:.
 bool DriveCForm(char letter, std::string& form);
+// The DOS form of a host path on the drive `letter` whose host folder `root`
+// holds it ("D:\\" for the folder itself, "D:\\SUB\\FILE.TXT" below it).
+std::string FormOnDrive(char letter, std::string_view root, std::string_view host);
 // The shortest DOS form of an absolute host path through the drives; empty
 // when it lies on no drive.
 std::string DosFormOfHost(std::string_view host);

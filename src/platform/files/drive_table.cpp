@@ -52,21 +52,11 @@ bool RealFolder(std::string_view host_dir, std::string& real) {
   return true;
 }
 
-// The DOS form of a host path on one drive whose folder holds it.
-std::string FormOnDrive(char letter, std::string_view root, std::string_view host) {
-  std::string dos(1, letter);
-  dos += ":\\";
-  std::string_view rest = host.substr(root.size());
-  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-  for (char c : rest) dos += c == '/' ? '\\' : detail::UpperAscii(c);
-  return dos;
-}
-
 // Adds the C: form of a host folder to a drive's forms when C: resolves it
 // to the drive's folder.
 void AddCForm(MountedDrive& drive, std::string_view host) {
   if (!detail::IsBelow(host, g_root)) return;
-  std::string form = FormOnDrive('C', g_root, host);
+  std::string form = detail::FormOnDrive('C', g_root, host);
   if (form.size() == 3) form.pop_back();  // "C:" for the root itself
   std::string resolved;
   std::string real;
@@ -99,6 +89,15 @@ std::string WithBackslash(std::string text) {
 }  // namespace
 
 namespace detail {
+
+std::string FormOnDrive(char letter, std::string_view root, std::string_view host) {
+  std::string dos(1, letter);
+  dos += ":\\";
+  std::string_view rest = host.substr(root.size());
+  if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  for (char c : rest) dos += c == '/' ? '\\' : UpperAscii(c);
+  return dos;
+}
 
 bool IsBelow(std::string_view host, std::string_view root) {
   if (root.empty()) return !host.empty() && host[0] == '/';

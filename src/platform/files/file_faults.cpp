@@ -11,7 +11,6 @@ struct Fault {
 };
 
 std::array<Fault, kFileCallKinds> g_faults{};
-bool g_any_fault = false;
 FileCallObserver g_observer = nullptr;
 
 }  // namespace
@@ -24,14 +23,9 @@ std::string_view FileCallName(FileCall call) {
 
 void FailFileCall(FileCall call, int nth, int host_errno) {
   g_faults[static_cast<std::size_t>(call)] = Fault{nth > 0 ? nth : 0, host_errno};
-  g_any_fault = false;
-  for (const Fault& f : g_faults) g_any_fault = g_any_fault || f.calls_left > 0;
 }
 
-void ClearFileFaults() {
-  g_faults.fill(Fault{});
-  g_any_fault = false;
-}
+void ClearFileFaults() { g_faults.fill(Fault{}); }
 
 void SetFileCallObserver(FileCallObserver observer) { g_observer = observer; }
 
@@ -39,7 +33,6 @@ namespace detail {
 
 int FileCallFault(FileCall call, std::string_view name, std::string_view new_name) {
   if (g_observer != nullptr) g_observer(call, name, new_name);
-  if (!g_any_fault) return 0;
   Fault& f = g_faults[static_cast<std::size_t>(call)];
   if (f.calls_left == 0 || --f.calls_left > 0) return 0;
   return f.host_errno;

@@ -48,11 +48,6 @@ bool IsHostSystemTree(const std::string& prefix, std::string_view name) {
   return prefix.empty() && (name == "proc" || name == "sys" || name == "dev" || name == "run");
 }
 
-std::uint32_t Size32(off_t size) {
-  constexpr off_t kMax = 0xFFFFFFFF;
-  return static_cast<std::uint32_t>(size > kMax ? kMax : size);
-}
-
 // The attribute bits of an entry whose (followed) status is `st`, but for
 // read-only, which costs an access check and is added once the entry is kept.
 std::uint8_t AttributesOf(const char* name, const struct stat& st) {
@@ -89,7 +84,7 @@ bool DescribeEntry(int dir_fd, const char* at, const char* name, std::uint8_t at
   if (!lean) {
     if (faccessat(dir_fd, at, W_OK, 0) != 0) entry.attr |= kAttrReadOnly;
     entry.time = PackHostTime(st.st_mtime);
-    entry.size = S_ISREG(st.st_mode) ? Size32(st.st_size) : 0;
+    entry.size = S_ISREG(st.st_mode) ? detail::DosFileSize(st.st_size) : 0;
   }
   entry.host_symlink = is_link;
   entry.host_device = static_cast<std::uint64_t>(st.st_dev);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/files/dos_files_error.h"
+#include "platform/files/dos_path_internal.h"
 
 namespace zamp::platform {
 
@@ -21,9 +22,8 @@ std::uint16_t ReadOnlyFile::Open(const std::string& host_path) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  constexpr off_t kMax = 0xFFFFFFFF;
   fd_ = fd;
-  size_ = static_cast<std::uint32_t>(st.st_size > kMax ? kMax : st.st_size);
+  size_ = detail::DosFileSize(st.st_size);
   return kDosOk;
 }
 
