@@ -14,11 +14,10 @@ demo=$(realpath "$3")
 session=given
 wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
+source "$(dirname "$0")/demo_layout.sh"
 
-mkdir -p "$work/RUN"
-cp "$exe" "$work/RUN/ZAMP9502.EXE"
-sed 's/$/\r/' "$demo/NEWFOR.311" >"$work/RUN/NEWFOR.311"
-bash "$demo/make-collection.sh" "$zmp" "$work/snippets.v3"
+lay_out_demo "$work"
+mv "$work/ZAMP" "$work/snippets.v3"
 
 # One run in session $session with the arguments given.
 start() { run_in_pane "$session" "$work/RUN" "ZAMP=/nonexistent ./ZAMP9502.EXE $*"; }

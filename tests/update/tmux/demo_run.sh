@@ -22,7 +22,7 @@ wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
 source "$(dirname "$0")/demo_layout.sh"
 
-# The demo as scripts/demo.sh lays it out, deep down in the deep modes.
+# The demo laid out (demo_layout.sh), deep down in the deep modes.
 base=$work
 if [ -n "$mode" ]; then
   while [ ${#base} -lt $((${#work} + 200)) ]; do base="$base/a-folder-name-of-some-length"; done
