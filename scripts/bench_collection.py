@@ -2,11 +2,8 @@
 """The benchmarks' generated collection: the 57 category archives holding
 20,000 snippets of about 3 KB (WORK/big), made with zmp.
 
-  bench_collection.py WORK ZMP [--small] [--package]
+  bench_collection.py WORK ZMP
 
---small also makes WORK/small, 2,000 snippets over the same archives;
---package also writes WORK/pkg: 2,000 new snippets and the manifests
-package1000.manifest and package2000.manifest (the first 1,000 and all).
 The same arguments always give the same bytes (a fixed random seed)."""
 import os, random, shutil, subprocess, sys
 
@@ -43,21 +40,6 @@ def collection(dirname, total):
             with open(os.path.join(d, "%04d.PAS" % n), "wb") as f:
                 f.write(snippet("%s %d" % (name, n)))
 collection("stage", 20000)
-if "--small" in sys.argv:
-    collection("stage-small", 2000)
-if "--package" in sys.argv:
-    pkg = os.path.join(work, "pkg")
-    os.makedirs(pkg)
-    lines2000 = []
-    for k in range(2000):
-        name = names[rng.randrange(len(names))]
-        fname = "p%04d.pas" % k
-        with open(os.path.join(pkg, fname), "wb") as f:
-            f.write(snippet("package %d" % k))
-        lines2000.append("%s | %s.ZMP | Package snippet %d | Bench | %08X" % (fname, name, k, 0x50000000 + k))
-    for n in (1000, 2000):
-        with open(os.path.join(pkg, "package%d.manifest" % n), "w") as f:
-            f.write("title = BENCH PACKAGE\n" + "\n".join(lines2000[:n]) + "\n")
 
 def make_collection(stage, target):
     os.makedirs(target)
@@ -69,5 +51,3 @@ def make_collection(stage, target):
     shutil.rmtree(stage)
 
 make_collection(os.path.join(work, "stage"), os.path.join(work, "big"))
-if "--small" in sys.argv:
-    make_collection(os.path.join(work, "stage-small"), os.path.join(work, "small"))

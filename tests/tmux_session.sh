@@ -5,6 +5,14 @@
 #   pane                 the text of the pane of session $session
 #   fail TEXT            says so, shows the pane and ends the test with 1
 #   wait_for TEXT [S]    polls the pane until it shows TEXT (S seconds, default $wait_limit)
+#   wait_file FILE TEXT  polls up to 10 s for FILE to be there, else fail TEXT
+#   run_in_pane NAME DIR COMMAND
+#                        a new 80x25 session NAME whose shell runs COMMAND in
+#                        folder DIR between two stty -g: the exit code lands in
+#                        $work/NAME.code, and "same" in $work/NAME.stty if the
+#                        terminal settings came back
+#   ended NAME CODE WHEN fails (TEXT WHEN) unless the run of session NAME ends
+#                        within 10 s, with exit code CODE and the settings back
 # Set session (and wait_limit) before sourcing. Without tmux the test is skipped (77).
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed"
@@ -42,4 +50,33 @@ wait_for() {
     sleep 0.05
   done
   fail "no \"$text\" on the screen within ${limit}s"
+}
+
+wait_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -f "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$2"
+}
+
+run_in_pane() {
+  cat >"$work/$1.sh" <<SCRIPT
+cd "$2"
+before=\$(stty -g)
+$3
+code=\$?
+after=\$(stty -g)
+echo "\$code" >"$work/$1.code"
+[ "\$before" = "\$after" ] && echo same >"$work/$1.stty"
+sleep 30
+SCRIPT
+  t new-session -d -s "$1" -x 80 -y 25 "bash $work/$1.sh"
+}
+
+ended() {
+  wait_file "$work/$1.code" "the program did not end $3"
+  [ "$(cat "$work/$1.code")" = "$2" ] || fail "exit code $(cat "$work/$1.code") $3"
+  [ -f "$work/$1.stty" ] || fail "the terminal settings were not put back $3"
 }

@@ -20,17 +20,7 @@ cp "$korvel" "$work/bin/korvel"
 bash "$demo/make-collection.sh" "$zmp" "$work/ZAMP" >/dev/null
 cp -r "$work/ZAMP" "$work/ZAMP.before"
 
-cat >"$work/run.sh" <<SCRIPT
-cd "$work"
-before=\$(stty -g)
-HOME="$work/home" ZAMP="$work/ZAMP" "$work/bin/korvel"
-code=\$?
-after=\$(stty -g)
-echo "\$code" >"$work/code"
-[ "\$before" = "\$after" ] && echo same >"$work/stty"
-sleep 30
-SCRIPT
-t new-session -d -s browse -x 80 -y 25 "bash $work/run.sh"
+run_in_pane browse "$work" "HOME=\"$work/home\" ZAMP=\"$work/ZAMP\" \"$work/bin/korvel\""
 
 wait_for "KORVEL - ZAMP Collection Browser"
 wait_for "16/32 BIT CRC ROUTINES"
@@ -49,13 +39,7 @@ sleep 0.3
 t send-keys -t browse Escape
 wait_for "Esc Quit"
 t send-keys -t browse Escape
-for ((i = 0; i < 200; i++)); do
-  [ -f "$work/code" ] && break
-  sleep 0.05
-done
-[ -f "$work/code" ] || fail "korvel did not end after Esc"
-[ "$(cat "$work/code")" = 0 ] || fail "exit code $(cat "$work/code")"
-[ -f "$work/stty" ] || fail "the terminal settings were not put back"
+ended browse 0 "after Esc"
 grep -q "^ZAMPDIR=" "$work/bin/KORVEL.INI" || fail "KORVEL.INI was not written beside the program"
 diff -r "$work/ZAMP.before" "$work/ZAMP" >/dev/null || fail "the collection was changed"
 echo "OK"

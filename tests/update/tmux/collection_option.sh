@@ -14,41 +14,20 @@ demo=$(realpath "$3")
 session=given
 wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
+source "$(dirname "$0")/demo_layout.sh"
 
-mkdir -p "$work/RUN"
-cp "$exe" "$work/RUN/ZAMP9502.EXE"
-sed 's/$/\r/' "$demo/NEWFOR.311" >"$work/RUN/NEWFOR.311"
-bash "$demo/make-collection.sh" "$zmp" "$work/snippets.v3"
+lay_out_demo "$work"
+mv "$work/ZAMP" "$work/snippets.v3"
 
-# One run in session $session with the arguments given; its exit code and
-# whether the terminal settings came back land in $work/$session.*.
-start() {  # ARGS...
-  cat >"$work/$session.sh" <<SCRIPT
-cd "$work/RUN"
-before=\$(stty -g)
-ZAMP=/nonexistent ./ZAMP9502.EXE $*
-echo \$? >"$work/$session.code"
-[ "\$before" = "\$(stty -g)" ] && echo same >"$work/$session.stty"
-sleep 30
-SCRIPT
-  t new-session -d -s "$session" -x 80 -y 25 "bash $work/$session.sh"
-}
-ended() {
-  for ((i = 0; i < 200; i++)); do
-    [ -f "$work/$session.code" ] && break
-    sleep 0.05
-  done
-  [ -f "$work/$session.code" ] || fail "the program did not end after Esc"
-  [ "$(cat "$work/$session.code")" = 0 ] || fail "exit code $(cat "$work/$session.code")"
-  [ -f "$work/$session.stty" ] || fail "the terminal settings were not put back"
-}
+# One run in session $session with the arguments given.
+start() { run_in_pane "$session" "$work/RUN" "ZAMP=/nonexistent ./ZAMP9502.EXE $*"; }
 
 # ZAMP names no folder (so nothing else could be offered) and no key is sent
 # before the viewer: the question never came.
 start --collection ../snippets.v3
 wait_for "VIEW : NEWFOR.311"
 t send-keys -t "$session" Escape
-ended
+ended "$session" 0 "after Esc"
 [ "$("$zmp" l "$work/snippets.v3/SORTING.ZMP" | grep -c '^[0-9][0-9][0-9][0-9]\.PAS')" = 4 ] ||
   fail "the merge did not run on the given collection"
 "$zmp" l "$work/snippets.v3/CRC.ZMP" | grep -q AFACF224 && fail "the obsolete CRC snippet is still there"
@@ -59,7 +38,7 @@ session=nowhere
 start --collection ../no-such-folder
 wait_for "VIEW : NEWFOR.311"
 t send-keys -t "$session" Escape
-ended
+ended "$session" 0 "after Esc"
 [ ! -e "$work/no-such-folder" ] || fail "the folder was made"
 diff -r "$work/after" "$work/snippets.v3" >/dev/null || fail "the collection changed"
 [ ! -e "$work/RUN/ZAMP9502.DDD" ] || fail "the extracted package is still there"

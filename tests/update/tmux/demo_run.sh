@@ -22,7 +22,7 @@ wait_limit=10
 source "$(dirname "$0")/../../tmux_session.sh"
 source "$(dirname "$0")/demo_layout.sh"
 
-# The demo as scripts/demo.sh lays it out, deep down in the deep modes.
+# The demo laid out (demo_layout.sh), deep down in the deep modes.
 base=$work
 if [ -n "$mode" ]; then
   while [ ${#base} -lt $((${#work} + 200)) ]; do base="$base/a-folder-name-of-some-length"; done
@@ -31,17 +31,7 @@ lay_out_demo "$base"
 zamp="ZAMP=\"$base/ZAMP\""
 [ "$mode" = deep-typed ] && zamp="env -u ZAMP"
 
-cat >"$work/run.sh" <<SCRIPT
-cd "$base/RUN"
-before=\$(stty -g)
-$zamp ./ZAMP9502.EXE
-code=\$?
-after=\$(stty -g)
-echo "\$code" >"$work/code"
-[ "\$before" = "\$after" ] && echo same >"$work/stty"
-sleep 30
-SCRIPT
-t new-session -d -s update -x 80 -y 25 "bash $work/run.sh"
+run_in_pane update "$base/RUN" "$zamp ./ZAMP9502.EXE"
 
 wait_for " ZAMP Files Path : "
 pane | head -1 | grep -qF " ZAMP Disk Update Program " || fail "no title on the double box"
@@ -58,13 +48,7 @@ t send-keys -t update Enter
 wait_for "VIEW : NEWFOR.311"
 wait_for "WHAT IS NEW IN THE DEMO PACKAGE"
 t send-keys -t update Escape
-for ((i = 0; i < 200; i++)); do
-  [ -f "$work/code" ] && break
-  sleep 0.05
-done
-[ -f "$work/code" ] || fail "the program did not end after Esc"
-[ "$(cat "$work/code")" = 0 ] || fail "exit code $(cat "$work/code")"
-[ -f "$work/stty" ] || fail "the terminal settings were not put back"
+ended update 0 "after Esc"
 
 # The collection: every archive tests OK, with the members and titles the
 # demo's update gives; the plain MISC.ZMP is untouched; nothing is left over.
@@ -91,25 +75,9 @@ if [ -z "$mode" ]; then
   # screen left, the cursor shown).
   mkdir -p "$work/LIMITED"
   cp "$exe" "$work/LIMITED/ZAMP9502.EXE"
-  cat >"$work/limited.sh" <<SCRIPT
-cd "$work/LIMITED"
-before=\$(stty -g)
-(ulimit -c 0 -f 1; ZAMP="$work/ZAMP" exec ./ZAMP9502.EXE)
-code=\$?
-after=\$(stty -g)
-echo "\$code" >"$work/limited-code"
-[ "\$before" = "\$after" ] && echo same >"$work/limited-stty"
-sleep 30
-SCRIPT
   session=limited
-  t new-session -d -s limited -x 80 -y 25 "bash $work/limited.sh"
-  for ((i = 0; i < 200; i++)); do
-    [ -f "$work/limited-code" ] && break
-    sleep 0.05
-  done
-  [ -f "$work/limited-code" ] || fail "the program did not end at the file size limit"
-  [ "$(cat "$work/limited-code")" = $((128 + $(kill -l XFSZ))) ] || fail "exit code $(cat "$work/limited-code") at the file size limit"
-  [ -f "$work/limited-stty" ] || fail "the terminal settings were not put back after SIGXFSZ"
+  run_in_pane limited "$work/LIMITED" "(ulimit -c 0 -f 1; ZAMP=\"$work/ZAMP\" exec ./ZAMP9502.EXE)"
+  ended limited $((128 + $(kill -l XFSZ))) "at the file size limit (SIGXFSZ)"
   modes=$(t display-message -p -t limited 'alternate #{alternate_on} cursor #{cursor_flag}')
   [ "$modes" = "alternate 0 cursor 1" ] || fail "after SIGXFSZ the terminal shows $modes"
 fi

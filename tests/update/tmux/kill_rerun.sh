@@ -46,11 +46,7 @@ SCRIPT
     wait_for "VIEW : NEWFOR.311"
     t send-keys -t "$session" Escape
   fi
-  for ((i = 0; i < 200; i++)); do
-    [ -f "$dir/code" ] && return 0
-    sleep 0.05
-  done
-  fail "the program in $dir did not end"
+  wait_file "$dir/code" "the program in $dir did not end"
 }
 
 lay_out "$work/REF"
